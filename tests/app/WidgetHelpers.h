@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QObject>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace keldar::test {
+
+/// Calls `handle` with the first modal message box that opens (polling the event loop every
+/// 10 ms), for tests that drive a real message box. The handler must close the box.
+inline void onNextMessageBox(std::function<void(QMessageBox &)> handle)
+{
+    auto *timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, handle]() {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        handle(*box);
+    });
+    timer->start();
+}
+
+/// The child of `parent` with the given objectName and type; fails the test when missing.
+template <typename T> T *child(QWidget &parent, const QString &name)
+{
+    T *found = parent.findChild<T *>(name);
+    if (found == nullptr) {
+        ADD_FAILURE() << "no child " << name.toStdString();
+    }
+    return found;
+}
+
+} // namespace keldar::test
