@@ -40,4 +40,14 @@ template <typename T> T *child(QWidget &parent, const QString &name)
     return found;
 }
 
+/// Saves a picture of `widget` as <name>.png into the folder named by KELDAR_APP_SCREENSHOTS,
+/// when that variable is set (for looking at the windows by eye; tests never compare pixels).
+inline void saveScreenshot(QWidget &widget, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("KELDAR_APP_SCREENSHOTS");
+    if (!folder.isEmpty()) {
+        widget.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+}
+
 } // namespace keldar::test

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QLocalServer>
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QWidget;
+
+namespace keldar::app {
+
+/// Keeps one copy of the program per user. The first copy holds a lock file and listens on a
+/// local socket; a later copy finds the lock taken, asks the first copy through the socket to
+/// show its window, and ends. A lock left by a copy that died is taken over.
+class SingleInstance : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// `key` names the lock and the socket; the default is per user.
+    explicit SingleInstance(const QString &key = defaultKey(), QObject *parent = nullptr);
+    ~SingleInstance() override;
+
+    /// "keldar_gui-" followed by the user's id.
+    static QString defaultKey();
+
+    /// Tries to become the running copy: true when no other copy holds the lock (this one then
+    /// listens for activation requests).
+    bool tryBecomeFirst();
+
+    /// From a second copy: asks the first copy to show its window. False when it cannot be
+    /// reached within `timeoutMs`.
+    bool askFirstToActivate(int timeoutMs = 2000) const;
+
+    /// The lock file's path (in the user's runtime folder).
+    QString lockFilePath() const;
+    QString serverName() const { return m_key; }
+
+signals:
+    /// Another copy asked this one to show its window.
+    void activationRequested();
+
+private:
+    void readRequest();
+
+    QString m_key;
+    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<QLocalServer> m_server;
+};
+
+/// Brings the program's window to the user: the active modal window, else `mainWindow`; a
+/// minimised window is restored, any other raised and activated.
+void activateWindowOf(QWidget *mainWindow);
+
+} // namespace keldar::app
