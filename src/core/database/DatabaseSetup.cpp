@@ -9,6 +9,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <utility>
+#include <vector>
 
 // Resources of a static library must be registered by name from the global namespace.
 static void registerDatabaseResources()
@@ -42,6 +44,60 @@ void execOrThrow(QSqlQuery &query, const QString &statement, const QString &what
     if (!query.exec(statement)) {
         throw DbError(QStringLiteral("The %1 could not be written: %2\nStatement: %3")
                           .arg(what, query.lastError().text(), statement));
+    }
+}
+
+/// Runs `work` inside a savepoint: all of it stays, or (on an error) none of it.
+template <typename Work> void inSavepoint(QSqlDatabase &db, const QString &what, Work work)
+{
+    QSqlQuery query(db);
+    execOrThrow(query, QStringLiteral("SAVEPOINT keldar_setup"), what);
+    try {
+        work();
+    } catch (...) {
+        query.exec(QStringLiteral("ROLLBACK TO keldar_setup"));
+        query.exec(QStringLiteral("RELEASE keldar_setup"));
+        throw;
+    }
+    execOrThrow(query, QStringLiteral("RELEASE keldar_setup"), what);
+}
+
+/// Replaces the placeholder "~/MirleProjects" at the start of the demo's project paths by
+/// `projectsFolder`.
+void placeDemoProjects(QSqlDatabase &db, const QString &projectsFolder)
+{
+    const QString placeholder = QStringLiteral("~/MirleProjects");
+    QString folder = QDir::fromNativeSeparators(projectsFolder);
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/'))) {
+        folder.chop(1);
+    }
+    QSqlQuery select(db);
+    select.setForwardOnly(true);
+    if (!select.exec(QStringLiteral("SELECT ProjectID, Path FROM Projects"))) {
+        throw DbError(QStringLiteral("The demo projects could not be read: %1")
+                          .arg(select.lastError().text()));
+    }
+    std::vector<std::pair<qlonglong, QString>> updates;
+    while (select.next()) {
+        const QString path = select.value(1).toString();
+        if (path == placeholder || path.startsWith(placeholder + QLatin1Char('/'))) {
+            updates.emplace_back(select.value(0).toLongLong(),
+                                 folder + path.mid(placeholder.size()));
+        }
+    }
+    select.finish();
+    QSqlQuery update(db);
+    if (!update.prepare(QStringLiteral("UPDATE Projects SET Path = ? WHERE ProjectID = ?"))) {
+        throw DbError(QStringLiteral("The demo projects could not be placed: %1")
+                          .arg(update.lastError().text()));
+    }
+    for (const auto &[projectId, path] : updates) {
+        update.addBindValue(path);
+        update.addBindValue(projectId);
+        if (!update.exec()) {
+            throw DbError(QStringLiteral("The demo projects could not be placed: %1")
+                              .arg(update.lastError().text()));
+        }
     }
 }
 
@@ -125,20 +181,15 @@ QStringList splitSqlStatements(const QString &script)
 
 void executeScript(QSqlDatabase &db, const QString &script, const QString &what)
 {
-    QSqlQuery query(db);
-    execOrThrow(query, QStringLiteral("SAVEPOINT keldar_script"), what);
-    try {
-        for (const QString &statement : splitSqlStatements(script)) {
+    const QStringList statements = splitSqlStatements(script);
+    inSavepoint(db, what, [&] {
+        QSqlQuery query(db);
+        for (const QString &statement : statements) {
             if (!isTransactionStatement(statement)) {
                 execOrThrow(query, statement, what);
             }
         }
-    } catch (...) {
-        query.exec(QStringLiteral("ROLLBACK TO keldar_script"));
-        query.exec(QStringLiteral("RELEASE keldar_script"));
-        throw;
-    }
-    execOrThrow(query, QStringLiteral("RELEASE keldar_script"), what);
+    });
 }
 
 void createSchema(QSqlDatabase &db)
@@ -149,22 +200,44 @@ void createSchema(QSqlDatabase &db)
 
 void loadReferenceData(QSqlDatabase &db)
 {
-    executeScript(db, resourceText(QStringLiteral("reference.sql")),
-                  QStringLiteral("reference data"));
+    const QString what = QStringLiteral("reference data");
+    inSavepoint(db, what, [&] {
+        executeScript(db, resourceText(QStringLiteral("reference.sql")), what);
+        executeScript(db, resourceText(QStringLiteral("reference-options.sql")), what);
+    });
+}
+
+QString defaultDemoProjectsFolder()
+{
+    return QDir::homePath() + QStringLiteral("/MirleProjects");
 }
 
 void loadDemoData(QSqlDatabase &db)
 {
-    executeScript(db, resourceText(QStringLiteral("demo.sql")), QStringLiteral("demo data"));
+    loadDemoData(db, defaultDemoProjectsFolder());
+}
+
+void loadDemoData(QSqlDatabase &db, const QString &projectsFolder)
+{
+    const QString what = QStringLiteral("demo data");
+    inSavepoint(db, what, [&] {
+        executeScript(db, resourceText(QStringLiteral("demo.sql")), what);
+        placeDemoProjects(db, projectsFolder);
+    });
 }
 
 void initDatabaseFile(const QString &path, bool demo)
 {
-    createDatabaseFile(path, [demo](QSqlDatabase &db) {
+    initDatabaseFile(path, demo, defaultDemoProjectsFolder());
+}
+
+void initDatabaseFile(const QString &path, bool demo, const QString &projectsFolder)
+{
+    createDatabaseFile(path, [&](QSqlDatabase &db) {
         createSchema(db);
         loadReferenceData(db);
         if (demo) {
-            loadDemoData(db);
+            loadDemoData(db, projectsFolder);
         }
     });
 }

@@ -25,18 +25,28 @@ void executeScript(QSqlDatabase &db, const QString &script, const QString &what)
 
 /// Creates every table of the scenario database (schema.sql) in the open database.
 void createSchema(QSqlDatabase &db);
-/// Inserts the reference data (crops, drift percentiles and regressions, standard water bodies,
-/// hydrology options, ...) from data/reference.sql into a database made by createSchema.
+/// Inserts the reference data (crops, drift percentiles and regressions, standard water bodies)
+/// from data/reference.sql and the option lists (hydrology options, application methods,
+/// location types, mitigation distances) from data/reference-options.sql into a database made by
+/// createSchema.
 void loadReferenceData(QSqlDatabase &db);
 /// Inserts the demo project with its runs and scenario data (data/demo.sql); needs the reference
-/// data loaded first.
+/// data loaded first. The demo's sub-projects get the folder `projectsFolder` + "/Demo" as their
+/// `Path` (the script holds the placeholder "~/MirleProjects/Demo"); without `projectsFolder`
+/// the default, defaultDemoProjectsFolder(). No folder is created.
 void loadDemoData(QSqlDatabase &db);
+void loadDemoData(QSqlDatabase &db, const QString &projectsFolder);
+
+/// The folder the demo project is placed in by default: "MirleProjects" in the user's home folder.
+QString defaultDemoProjectsFolder();
 
 /// Creates a new database file at `path` holding the schema, the reference data and, when `demo`
 /// is true, the demo project. Refuses (keldar::Error) when the file exists; creates missing parent
 /// folders; all inside one transaction, and on any failure the half-made file is removed before
 /// the error is passed on.
 void initDatabaseFile(const QString &path, bool demo);
+/// The same, with the demo project placed in `projectsFolder` (see loadDemoData).
+void initDatabaseFile(const QString &path, bool demo, const QString &projectsFolder);
 
 /// The frame of initDatabaseFile: refuses an existing file, creates the file and its folders,
 /// opens it on a connection of its own and runs `fill` inside one transaction. When `fill` or the
