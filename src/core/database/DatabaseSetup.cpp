@@ -33,8 +33,7 @@ QString resourceText(const QString &name)
 
 bool isTransactionStatement(const QString &statement)
 {
-    const QString first =
-        statement.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty).toUpper();
+    const QString first = statement.simplified().section(QLatin1Char(' '), 0, 0).toUpper();
     return first == QLatin1String("BEGIN") || first == QLatin1String("COMMIT") ||
            first == QLatin1String("END") || first == QLatin1String("ROLLBACK");
 }
@@ -244,8 +243,11 @@ void initDatabaseFile(const QString &path, bool demo, const QString &projectsFol
 
 void createDatabaseFile(const QString &path, const std::function<void(QSqlDatabase &)> &fill)
 {
+    if (path.isEmpty()) {
+        throw Error(QStringLiteral("No name was given for the new database file."));
+    }
     const QFileInfo info(path);
-    if (path.isEmpty() || info.exists()) {
+    if (info.exists()) {
         throw Error(QStringLiteral("The database file '%1' exists already; it is left as it is.")
                         .arg(path));
     }

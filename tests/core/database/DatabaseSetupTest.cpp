@@ -67,15 +67,17 @@ TEST(SqlStatementSplitting, semicolonsInsideLiteralsNamesAndCommentsDoNotSplit)
                        "CREATE TABLE t (a TEXT, \"b;c\" TEXT);\n"
                        "INSERT INTO t VALUES ('x;y', 'it''s; here'); /* block; comment */\n"
                        "INSERT INTO t VALUES ('--not a comment', [odd;name]);;\n"
+                       "begin\ntransaction;"
                        "  \n"
                        "SELECT 1");
     const QStringList statements = splitSqlStatements(script);
-    ASSERT_EQ(statements.size(), 4);
+    ASSERT_EQ(statements.size(), 5);
     EXPECT_EQ(statements[0], QStringLiteral("CREATE TABLE t (a TEXT, \"b;c\" TEXT)"));
     EXPECT_EQ(statements[1], QStringLiteral("INSERT INTO t VALUES ('x;y', 'it''s; here')"));
     EXPECT_EQ(statements[2],
               QStringLiteral("INSERT INTO t VALUES ('--not a comment', [odd;name])"));
-    EXPECT_EQ(statements[3], QStringLiteral("SELECT 1"));
+    EXPECT_EQ(statements[3], QStringLiteral("begin\ntransaction"));
+    EXPECT_EQ(statements[4], QStringLiteral("SELECT 1"));
     EXPECT_TRUE(splitSqlStatements(QStringLiteral("-- only a comment\n ; ;")).isEmpty());
 }
 
@@ -90,7 +92,7 @@ TEST_F(ScriptTest, aFailingScriptLeavesNothingBehind)
     ASSERT_TRUE(query.exec(QStringLiteral("CREATE TABLE t (a INTEGER PRIMARY KEY)")));
     try {
         executeScript(connection.db(),
-                      QStringLiteral("BEGIN TRANSACTION; INSERT INTO t VALUES (1);\n"
+                      QStringLiteral("Begin\nTransaction; INSERT INTO t VALUES (1);\n"
                                      "INSERT INTO t VALUES (1); COMMIT;"),
                       QStringLiteral("test script"));
         FAIL() << "the duplicate key was accepted";
@@ -145,6 +147,9 @@ TEST_F(InitDatabaseTest, refusesAnExistingFileAndLeavesItUntouched)
     keldar::test::writeAll(file, "keep me");
     EXPECT_THROW(initDatabaseFile(file, false), keldar::Error);
     EXPECT_EQ(keldar::test::readAll(file), QByteArray("keep me"));
+    // A folder of that name is refused the same way.
+    EXPECT_THROW(initDatabaseFile(path(), false), keldar::Error);
+    EXPECT_THROW(initDatabaseFile(QString(), false), keldar::Error);
 }
 
 TEST_F(InitDatabaseTest, aFailureRemovesTheHalfMadeFile)
