@@ -3,7 +3,9 @@
 -- Columns stand in their physical order: records are copied column by column by position, so
 -- the order is part of the contract. Text widths are given as VARCHAR(n); SQLite does not
 -- enforce them, the data layer cuts over-long text. Key and link text columns compare without
--- regard to case. Booleans are 0/1, date-times ISO text "yyyy-mm-dd hh:mm:ss". No foreign
+-- regard to case. Booleans are 0/1 and never empty (an empty value becomes 0); date-times are
+-- ISO text "yyyy-mm-dd hh:mm:ss", never converted through local time. Column types give SQLite
+-- the affinity: VARCHAR(n) and TEXT text, INTEGER whole numbers, REAL floating point. No foreign
 -- keys: deletes remove their dependent rows themselves. The comment after a column gives its
 -- display format, edit format and fixed range where it has one.
 -- Field catalogue (FieldCatalogue.cpp) describes the same columns; a test keeps both in step.
@@ -13,8 +15,8 @@ CREATE TABLE KeldarMap (
     MapID            INTEGER NOT NULL,
     Name             VARCHAR(20) COLLATE NOCASE,
     Description      VARCHAR(100),
-    ModificationDate TEXT,                               -- date-time yyyy-mm-dd hh:mm:ss
-    Focus            INTEGER NOT NULL DEFAULT 0,         -- Boolean 0/1
+    ModificationDate TEXT,                                           -- date-time yyyy-mm-dd hh:mm:ss
+    Focus            INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 0, -- Boolean 0/1
     PRIMARY KEY (MapID)
 );
 
@@ -31,8 +33,8 @@ CREATE TABLE Projects (
     Description      VARCHAR(100),
     Path             VARCHAR(150),
     SubstanceCode    VARCHAR(20) COLLATE NOCASE,
-    CreationDate     TEXT,                               -- date-time yyyy-mm-dd hh:mm:ss
-    ModificationDate TEXT,                               -- date-time yyyy-mm-dd hh:mm:ss
+    CreationDate     TEXT,                       -- date-time yyyy-mm-dd hh:mm:ss
+    ModificationDate TEXT,                       -- date-time yyyy-mm-dd hh:mm:ss
     Comment          VARCHAR(250),
     PRIMARY KEY (ProjectID)
 );
@@ -45,8 +47,8 @@ CREATE TABLE Runs (
     CropCode            VARCHAR(35) COLLATE NOCASE,
     WaterbodyCode       VARCHAR(14) COLLATE NOCASE,
     Name                VARCHAR(50),
-    CreationDate        TEXT,                            -- date-time yyyy-mm-dd hh:mm:ss
-    ModificationDate    TEXT,                            -- date-time yyyy-mm-dd hh:mm:ss
+    CreationDate        TEXT,                                           -- date-time yyyy-mm-dd hh:mm:ss
+    ModificationDate    TEXT,                                           -- date-time yyyy-mm-dd hh:mm:ss
     AppMethod           VARCHAR(20) COLLATE NOCASE,
     NumberOfApps        INTEGER,
     FirstDayYrApp       INTEGER,
@@ -60,22 +62,22 @@ CREATE TABLE Runs (
     FirstDayYrAppJulian VARCHAR(12),
     LastDayYrAppJulian  VARCHAR(12),
     Comment             VARCHAR(250),
-    Locked              INTEGER NOT NULL DEFAULT 0,      -- Boolean 0/1
+    Locked              INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 0, -- Boolean 0/1
     PRIMARY KEY (RunID)
 );
 
 -- One row per run.
 CREATE TABLE SimulationParameters (
     RunID                   VARCHAR(15) COLLATE NOCASE NOT NULL,
-    StartDate               TEXT,                        -- date-time yyyy-mm-dd hh:mm:ss, "dd-mm-yyyy"
-    EndDate                 TEXT,                        -- date-time yyyy-mm-dd hh:mm:ss
+    StartDate               TEXT,                                -- date-time yyyy-mm-dd hh:mm:ss, "dd-mm-yyyy"
+    EndDate                 TEXT,                                -- date-time yyyy-mm-dd hh:mm:ss
     TimestepSediment        REAL,
     TimestepOutput          INTEGER,
     TimestepHydrology       REAL,
     NrOfSegmentsOutput      INTEGER,
-    ThicknessSedimentOutput REAL,                        -- "0.00000"
+    ThicknessSedimentOutput REAL,                                -- "0.00000"
     NrOfHydrologyCurves     INTEGER,
-    DispersionLength        REAL,                        -- "0.000"
+    DispersionLength        REAL,                                -- "0.000"
     opSimHydrology          INTEGER,
     op_hyb                  INTEGER,
     op_mfl                  INTEGER,
@@ -108,13 +110,13 @@ CREATE TABLE SegmentOutput (
 -- Hydrology curves of a run (at most 5).
 CREATE TABLE HydrologyOutput (
     RunID     VARCHAR(15) COLLATE NOCASE,
-    Hour      INTEGER,                                   -- 0 to 24
-    CurveDate TEXT                                       -- date-time yyyy-mm-dd hh:mm:ss
+    Hour      INTEGER,                    -- 0 to 24
+    CurveDate TEXT                        -- date-time yyyy-mm-dd hh:mm:ss
 );
 
 -- Initial concentrations in the water layer.
 CREATE TABLE InitialConcWL (
-    Concentration  REAL,                                 -- "#.0"
+    Concentration  REAL,                       -- "#.0"
     RunID          VARCHAR(15) COLLATE NOCASE,
     WaterSegmentNr INTEGER
 );
@@ -134,13 +136,13 @@ CREATE TABLE Locations (
     LocationTypeCode VARCHAR(10) COLLATE NOCASE,
     MeteoStationCode VARCHAR(50) COLLATE NOCASE,
     SedimentCode     VARCHAR(20) COLLATE NOCASE,
-    Latitude         REAL,                               -- "##.00", -90 to 90
-    Longitude        REAL,                               -- "##.00", -180 to 180
-    Altitude         REAL,                               -- "##.00", -400 to 8884
+    Latitude         REAL,                                           -- "##.00", -90 to 90
+    Longitude        REAL,                                           -- "##.00", -180 to 180
+    Altitude         REAL,                                           -- "##.00", -400 to 8884
     Seepage          REAL,
     SeepageConc      REAL,
     Comment          VARCHAR(250),
-    Locked           INTEGER NOT NULL DEFAULT 0,         -- Boolean 0/1
+    Locked           INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 0, -- Boolean 0/1
     PRIMARY KEY (LocationCode)
 );
 
@@ -156,21 +158,21 @@ CREATE TABLE LocationxWaterBody (
 CREATE TABLE WaterBodies (
     WaterBodyCode            VARCHAR(14) COLLATE NOCASE NOT NULL,
     Waterbody                VARCHAR(14),
-    Width                    INTEGER,                    -- "0.00"
-    BottomWidth              REAL,                       -- "0.00"
-    SegmentLength            REAL,                       -- "0.000"
-    TotalLength              REAL,                       -- "0.00"
-    Depth                    REAL,                       -- "0.00"
+    Width                    INTEGER,                                        -- "0.00"
+    BottomWidth              REAL,                                           -- "0.00"
+    SegmentLength            REAL,                                           -- "0.000"
+    TotalLength              REAL,                                           -- "0.00"
+    Depth                    REAL,                                           -- "0.00"
     DistanceBankWater        REAL,
-    SideSlope                REAL,                       -- "0.00000"
-    HeightExchPerim          REAL,                       -- "0.000"
-    ConcSuspSolid            REAL,                       -- "0.00"
-    RatioOrganicMatSuspSolid REAL,                       -- "0.000"
-    DryWeightMacrophytes     REAL,                       -- "0.00"
+    SideSlope                REAL,                                           -- "0.00000"
+    HeightExchPerim          REAL,                                           -- "0.000"
+    ConcSuspSolid            REAL,                                           -- "0.00"
+    RatioOrganicMatSuspSolid REAL,                                           -- "0.000"
+    DryWeightMacrophytes     REAL,                                           -- "0.00"
     FlowVelocity             REAL,
     ConstWaterHeight         REAL,
     Comment                  VARCHAR(250),
-    Locked                   INTEGER NOT NULL DEFAULT 0, -- Boolean 0/1
+    Locked                   INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 0, -- Boolean 0/1
     PRIMARY KEY (WaterBodyCode)
 );
 
@@ -178,35 +180,35 @@ CREATE TABLE WaterBodies (
 CREATE TABLE HydrologyWatercourse (
     HydrologyCode  VARCHAR(20) COLLATE NOCASE NOT NULL,
     WaterbodyCode  VARCHAR(14) COLLATE NOCASE,
-    LengthRC       REAL,                                 -- "0.000"
-    BottomSlopeRC  REAL,                                 -- "0.0000"
-    BottomWidthRC  REAL,                                 -- "0.000"
-    SideSlopeRC    REAL,                                 -- "0.00000"
+    LengthRC       REAL,                                           -- "0.000"
+    BottomSlopeRC  REAL,                                           -- "0.0000"
+    BottomWidthRC  REAL,                                           -- "0.000"
+    SideSlopeRC    REAL,                                           -- "0.00000"
     BaseflowRC     REAL,
-    UpstreamAreaRC REAL,                                 -- "0.000"
-    WeirHeightRC   REAL,                                 -- "0.000"
-    WeirWidthRC    REAL,                                 -- "0.000"
-    KManning       REAL,                                 -- "0.000"
-    Alpha          REAL,                                 -- "0.000"
-    BaseflowWC     REAL,                                 -- "0.000"
-    UpstreamAreaWC REAL,                                 -- "0.000"
-    PlotWidth      REAL,                                 -- "0.000"
-    MarginErosion  REAL,                                 -- "0.000"
+    UpstreamAreaRC REAL,                                           -- "0.000"
+    WeirHeightRC   REAL,                                           -- "0.000"
+    WeirWidthRC    REAL,                                           -- "0.000"
+    KManning       REAL,                                           -- "0.000"
+    Alpha          REAL,                                           -- "0.000"
+    BaseflowWC     REAL,                                           -- "0.000"
+    UpstreamAreaWC REAL,                                           -- "0.000"
+    PlotWidth      REAL,                                           -- "0.000"
+    MarginErosion  REAL,                                           -- "0.000"
     Comment        VARCHAR(250),
-    Locked         INTEGER NOT NULL DEFAULT 0,           -- Boolean 0/1
+    Locked         INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 0, -- Boolean 0/1
     PRIMARY KEY (HydrologyCode)
 );
 
 -- Hydrology of a pond.
 CREATE TABLE HydrologyPond (
     HydrologyCode VARCHAR(20) COLLATE NOCASE NOT NULL,
-    Area          REAL,                                  -- "0.000"
-    Baseflow      REAL,                                  -- "0.0000"
-    WeirHeight    REAL,                                  -- "0.00"
-    WeirWidth     REAL,                                  -- "0.00"
-    AreaErosion   REAL,                                  -- "0.00"
+    Area          REAL,                                           -- "0.000"
+    Baseflow      REAL,                                           -- "0.0000"
+    WeirHeight    REAL,                                           -- "0.00"
+    WeirWidth     REAL,                                           -- "0.00"
+    AreaErosion   REAL,                                           -- "0.00"
     Comment       VARCHAR(250),
-    Locked        INTEGER NOT NULL DEFAULT 0,            -- Boolean 0/1
+    Locked        INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 0, -- Boolean 0/1
     PRIMARY KEY (HydrologyCode)
 );
 
@@ -214,7 +216,7 @@ CREATE TABLE HydrologyPond (
 CREATE TABLE Sediment (
     SedimentCode VARCHAR(20) COLLATE NOCASE NOT NULL,
     Name         VARCHAR(50),
-    Locked       INTEGER NOT NULL DEFAULT 0,             -- Boolean 0/1
+    Locked       INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 0, -- Boolean 0/1
     PRIMARY KEY (SedimentCode)
 );
 
@@ -224,19 +226,19 @@ CREATE TABLE SedimentxBuildingBlock (
     LayerID          INTEGER NOT NULL,
     NumberOfSegments INTEGER,
     BuildingBlockID  VARCHAR(15) COLLATE NOCASE,
-    Thickness        REAL,                               -- "#0.00000"
+    Thickness        REAL,                                -- "#0.00000"
     PRIMARY KEY (SedimentCode, LayerID)
 );
 
 -- Sediment building blocks.
 CREATE TABLE BuildingBlocks (
     BuildingBlockID    VARCHAR(15) COLLATE NOCASE NOT NULL,
-    BulkDensity        REAL,                             -- "0.00"
-    Porosity           REAL,                             -- "0.000"
-    Tortuosity         REAL,                             -- "0.000"
-    RatioOrganicMatter REAL,                             -- "0.000"
+    BulkDensity        REAL,                                           -- "0.00"
+    Porosity           REAL,                                           -- "0.000"
+    Tortuosity         REAL,                                           -- "0.000"
+    RatioOrganicMatter REAL,                                           -- "0.000"
     Comment            VARCHAR(250),
-    Locked             INTEGER NOT NULL DEFAULT 0,       -- Boolean 0/1
+    Locked             INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 0, -- Boolean 0/1
     PRIMARY KEY (BuildingBlockID)
 );
 
@@ -244,12 +246,12 @@ CREATE TABLE BuildingBlocks (
 CREATE TABLE MeteoStations (
     MeteoStationCode VARCHAR(50) COLLATE NOCASE NOT NULL,
     Name             VARCHAR(50),
-    StartDate        TEXT,                               -- date-time yyyy-mm-dd hh:mm:ss
-    EndDate          TEXT,                               -- date-time yyyy-mm-dd hh:mm:ss
-    Longitude        REAL,                               -- "##.00", -180 to 180
-    Latitude         REAL,                               -- "##.00", -90 to 90
+    StartDate        TEXT,                                           -- date-time yyyy-mm-dd hh:mm:ss
+    EndDate          TEXT,                                           -- date-time yyyy-mm-dd hh:mm:ss
+    Longitude        REAL,                                           -- "##.00", -180 to 180
+    Latitude         REAL,                                           -- "##.00", -90 to 90
     Altitude         REAL,
-    Locked           INTEGER NOT NULL DEFAULT 0,         -- Boolean 0/1
+    Locked           INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 0, -- Boolean 0/1
     Country          VARCHAR(50),
     PRIMARY KEY (MeteoStationCode)
 );
@@ -259,14 +261,14 @@ CREATE TABLE MeteoData (
     MeteoStationCode VARCHAR(50) COLLATE NOCASE NOT NULL,
     Year             INTEGER NOT NULL,
     Month            INTEGER NOT NULL,
-    Temperature      REAL,                               -- "0.0"
+    Temperature      REAL,                                -- "0.0"
     PRIMARY KEY (MeteoStationCode, Year, Month)
 );
 
 -- Substances (35 columns).
 CREATE TABLE Substances (
     SubstanceCode    VARCHAR(20) COLLATE NOCASE NOT NULL,
-    IsParent         INTEGER NOT NULL DEFAULT 0,         -- Boolean 0/1
+    IsParent         INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 0, -- Boolean 0/1
     Name             VARCHAR(20),
     MolMass          REAL,
     MolEntVap        REAL,
@@ -274,16 +276,16 @@ CREATE TABLE Substances (
     TemRefSlb        REAL,
     MolEntSlb        REAL,
     CofDifAirRef     REAL,
-    DetailedSorption INTEGER NOT NULL DEFAULT 0,         -- Boolean 0/1
-    Kom              REAL,                               -- "#.00"
+    DetailedSorption INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 0, -- Boolean 0/1
+    Kom              REAL,                                           -- "#.00"
     ExpFre           REAL,
     ConLiqRef        REAL,
-    KomSus           REAL,                               -- "#.00"
-    KocSus           REAL,                               -- "#.00"
+    KomSus           REAL,                                           -- "#.00"
+    KocSus           REAL,                                           -- "#.00"
     ExpFreSus        REAL,
     ConLiqRefSus     REAL,
-    KomSed           REAL,                               -- "#.00"
-    KocSed           REAL,                               -- "#.00"
+    KomSed           REAL,                                           -- "#.00"
+    KocSed           REAL,                                           -- "#.00"
     ExpFreSed        REAL,
     ConLiqRefSed     REAL,
     KomSol           REAL,
@@ -298,7 +300,7 @@ CREATE TABLE Substances (
     MetSubCode1      VARCHAR(20) COLLATE NOCASE,
     MetSubCode2      VARCHAR(20) COLLATE NOCASE,
     Comment          VARCHAR(250),
-    Locked           INTEGER NOT NULL DEFAULT 0,         -- Boolean 0/1
+    Locked           INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 0, -- Boolean 0/1
     SubSource        INTEGER,
     PRIMARY KEY (SubstanceCode)
 );
@@ -307,16 +309,16 @@ CREATE TABLE Substances (
 CREATE TABLE Substance_Macro (
     SubstanceCode VARCHAR(20) COLLATE NOCASE NOT NULL,
     inform        VARCHAR(20),
-    Koc           REAL,                                  -- "#.00"
+    Koc           REAL,                                -- "#.00"
     halflife      REAL,
     tref          REAL,
-    vap           REAL,                                  -- "#.#E+"
+    vap           REAL,                                -- "#.#E+"
     VpTemp        REAL,
     pf            INTEGER,
     expb          REAL,
     tresp         REAL,
     freund        REAL,
-    diffusion     REAL,                                  -- "#.#E+"
+    diffusion     REAL,                                -- "#.#E+"
     fstar         REAL,
     fext          REAL,
     candeg        REAL,
@@ -333,13 +335,13 @@ CREATE TABLE ApplicationSchemes (
     StartDistanceLatEntry  REAL,
     EndDistanceLatEntry    REAL,
     opLoadingHourDay       VARCHAR(50),
-    RatioInfiltration      REAL,                         -- "0.##"
-    ThicknessSedEroAdded   REAL,                         -- "0.#####"
+    RatioInfiltration      REAL,                                           -- "0.##"
+    ThicknessSedEroAdded   REAL,                                           -- "0.#####"
     opInputUpstreamBound   INTEGER,
-    RatioUpstreamBound     REAL,                         -- "0.##"
+    RatioUpstreamBound     REAL,                                           -- "0.##"
     Comment                VARCHAR(250),
-    Locked                 INTEGER NOT NULL DEFAULT 0,   -- Boolean 0/1
-    AffectingWholeWBLength INTEGER NOT NULL DEFAULT 0,   -- Boolean 0/1
+    Locked                 INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 0, -- Boolean 0/1
+    AffectingWholeWBLength INTEGER NOT NULL ON CONFLICT REPLACE DEFAULT 0, -- Boolean 0/1
     PRIMARY KEY (ApplicationSchemeID)
 );
 
@@ -347,14 +349,14 @@ CREATE TABLE ApplicationSchemes (
 CREATE TABLE KeldarApplications (
     ApplicationNr     INTEGER NOT NULL,
     SchemeID          INTEGER NOT NULL,
-    Rate              REAL,                              -- "0.0000"
+    Rate              REAL,                -- "0.0000"
     CAM               VARCHAR(30),
     Depi              REAL,
-    Perc              REAL,                              -- "0.000"
-    DateOfApplication VARCHAR(13),                       -- edit "00-00-0000-00;1;_"
-    Spraydrift        REAL,                              -- "0.0000"
-    PercOfRate        REAL,                              -- "0.000"
-    DriftDeposition   REAL,                              -- "0.000"
+    Perc              REAL,                -- "0.000"
+    DateOfApplication VARCHAR(13),         -- edit "00-00-0000-00;1;_"
+    Spraydrift        REAL,                -- "0.0000"
+    PercOfRate        REAL,                -- "0.000"
+    DriftDeposition   REAL,                -- "0.000"
     PRIMARY KEY (SchemeID, ApplicationNr)
 );
 
@@ -419,6 +421,6 @@ CREATE TABLE ApplicationMethods (
 -- Working store: the one text record of the report and file previews.
 CREATE TABLE KeldarSummaryFile (
     ID          INTEGER NOT NULL,
-    SummaryText TEXT,                                    -- memo
+    SummaryText TEXT,             -- memo
     PRIMARY KEY (ID)
 );

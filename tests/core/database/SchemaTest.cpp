@@ -233,6 +233,12 @@ TEST_F(SchemaTest, keysAndCodesCompareWithoutRegardToCaseAndRunIdsStayText)
     EXPECT_EQ(query.value(0).toString(), QStringLiteral("000000012"));
     EXPECT_EQ(query.value(1).toString(), QStringLiteral("text"));
     EXPECT_EQ(query.value(2).toInt(), 0);
+    // A Boolean is never empty: an explicit NULL becomes false.
+    ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO Runs (RunID, Locked) VALUES ('2', NULL)")));
+    ASSERT_TRUE(query.exec(QStringLiteral("SELECT Locked FROM Runs WHERE RunID = '2'")));
+    ASSERT_TRUE(query.next());
+    EXPECT_FALSE(query.value(0).isNull());
+    EXPECT_EQ(query.value(0).toInt(), 0);
     // A text key may not be left empty.
     EXPECT_FALSE(query.exec(QStringLiteral("INSERT INTO Runs (RunID) VALUES (NULL)")));
 }
