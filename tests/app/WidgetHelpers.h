@@ -5,10 +5,8 @@
 #include <QObject>
 #include <QTimer>
 #include <QWidget>
-
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace keldar::test {
 

@@ -1,7 +1,6 @@
 #include <QApplication>
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 // Test entry point of the window tests: a widget application on the offscreen platform unless
 // the caller chose another (test discovery runs this program too, without ctest's environment).

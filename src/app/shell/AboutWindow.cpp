@@ -73,8 +73,8 @@ QLabel *textLabel(const QString &objectName, const QString &text, QWidget *paren
 
 bool isOpenableLink(const QUrl &url)
 {
-    return url.isValid() && !url.host().isEmpty()
-        && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
+    return url.isValid() && !url.host().isEmpty() &&
+           (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
 }
 
 AboutWindow::AboutWindow(const AboutTexts &texts, QWidget *parent) : QDialog(parent)
@@ -175,8 +175,8 @@ void AboutWindow::imgBackgroundClick()
 
 bool AboutWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == m_background || watched == m_product)
-        && event->type() == QEvent::MouseButtonPress) {
+    if ((watched == m_background || watched == m_product) &&
+        event->type() == QEvent::MouseButtonPress) {
         imgBackgroundClick();
         return true;
     }

@@ -56,7 +56,8 @@ bool FileViewWindow::LoadFile(const QString &path)
 
 QString FileViewWindow::suggestedFileName() const
 {
-    return m_path.isEmpty() ? TextPreviewWindow::suggestedFileName() : QFileInfo(m_path).completeBaseName();
+    return m_path.isEmpty() ? TextPreviewWindow::suggestedFileName()
+                            : QFileInfo(m_path).completeBaseName();
 }
 
 void ShowTextFile(const QString &path, QWidget *parent, const FileViewWindow::TextStore &store)

@@ -4,7 +4,6 @@
 #include "core/shell/Prompter.h"
 
 #include <QString>
-
 #include <functional>
 
 namespace keldar::app {
@@ -45,6 +44,7 @@ private:
 };
 
 /// Shows a text file in the file viewer, modally, when it exists (else the "not found" warning).
-void ShowTextFile(const QString &path, QWidget *parent, const FileViewWindow::TextStore &store = {});
+void ShowTextFile(const QString &path, QWidget *parent,
+                  const FileViewWindow::TextStore &store = {});
 
 } // namespace keldar::app

@@ -1,7 +1,6 @@
 #include "app/shell/Gradient.h"
 
 #include <QPainter>
-
 #include <cmath>
 
 namespace keldar::app {

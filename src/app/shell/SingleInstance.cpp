@@ -5,7 +5,6 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QWidget>
-
 #include <unistd.h>
 
 namespace keldar::app {

@@ -39,14 +39,16 @@ StartOptions parseStartOptions(const QStringList &arguments, const QString &data
             options.showVersion = true;
         } else if (argument == QLatin1String("--database")) {
             if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) {
-                options.error = QStringLiteral("The option --database needs the path of a database file.");
+                options.error =
+                    QStringLiteral("The option --database needs the path of a database file.");
                 return options;
             }
             options.database = arguments[++i];
         } else if (argument.startsWith(QLatin1String("--database="))) {
             const QString path = argument.mid(11);
             if (path.isEmpty()) {
-                options.error = QStringLiteral("The option --database needs the path of a database file.");
+                options.error =
+                    QStringLiteral("The option --database needs the path of a database file.");
                 return options;
             }
             options.database = path;

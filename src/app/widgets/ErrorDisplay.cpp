@@ -16,8 +16,8 @@ QStringList databaseErrorLines(const QString &message)
     const QString text = displayText(message);
     for (const QString &part : text.split(QLatin1Char('\n'))) {
         QString line = part;
-        if (line.trimmed().isEmpty() || line == QLatin1String("General SQL error.")
-            || line == QLatin1String("Table")) {
+        if (line.trimmed().isEmpty() || line == QLatin1String("General SQL error.") ||
+            line == QLatin1String("Table")) {
             continue;
         }
         // The driver appends a hint (" Enter ...") after its message; the message ends two

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QPushButton>
-
 #include <algorithm>
 
 namespace keldar::app {
@@ -116,7 +115,8 @@ Button MessageBoxPrompter::ask(MessageKind kind, const QString &text, std::vecto
     for (const Button button : buttons) {
         box.addButton(standardButtonOf(button));
     }
-    if (auto *defaultPush = qobject_cast<QPushButton *>(box.button(standardButtonOf(defaultButton)))) {
+    if (auto *defaultPush =
+            qobject_cast<QPushButton *>(box.button(standardButtonOf(defaultButton)))) {
         box.setDefaultButton(defaultPush);
     }
     const Button escape = closeAnswer(buttons, defaultButton);

@@ -85,8 +85,8 @@ void saveTextFile(const QString &path, const QString &text)
 {
     QSaveFile file(path);
     const QByteArray bytes = textFileBytes(text);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::WriteOnly)
-        || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::WriteOnly) ||
+        file.write(bytes) != bytes.size() || !file.commit()) {
         throw IoError(QStringLiteral("Cannot write the file '%1': %2")
                           .arg(QDir::toNativeSeparators(path), file.errorString()),
                       path);
@@ -171,7 +171,8 @@ TextPreviewWindow::TextPreviewWindow(QWidget *parent) : QDialog(parent)
     m_close = new QPushButton(QStringLiteral("&Close"), this);
     m_close->setObjectName(QStringLiteral("btnClose"));
 
-    connect(m_print, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { printPreview(); }); });
+    connect(m_print, &QPushButton::clicked, this,
+            [this] { runGuarded(this, [this] { printPreview(); }); });
     connect(m_saveText, &QPushButton::clicked, this, [this] { askAndSaveText(); });
     connect(m_savePdf, &QPushButton::clicked, this, [this] { askAndSavePdf(); });
     connect(m_close, &QPushButton::clicked, this, &QDialog::accept);

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QPdfWriter>
-
 #include <gtest/gtest.h>
 
 using namespace keldar::app;
@@ -15,12 +14,12 @@ using keldar::test::readAll;
 
 namespace {
 
-const QString report = QStringLiteral(
-    "* KELDAR report\r\n"
-    "* Actual concentrations in water layer in \u00b5g.L-1\r\n"
-    "* PEC   1 day          0.0123          12-Jan-1981-13h00 x\r\n"
-    "*\r\n"
-    "* End of KELDAR report");
+const QString report =
+    QStringLiteral("* KELDAR report\r\n"
+                   "* Actual concentrations in water layer in \u00b5g.L-1\r\n"
+                   "* PEC   1 day          0.0123          12-Jan-1981-13h00 x\r\n"
+                   "*\r\n"
+                   "* End of KELDAR report");
 
 class ReportWindowTest : public keldar::test::TempDirTest
 {
@@ -43,12 +42,11 @@ TEST_F(ReportWindowTest, savesTheTextByteForByteInWindows1252WithCrLf)
     ReportWindow window(report, QStringLiteral("000000012"));
     const QString file = path(QStringLiteral("report.txt"));
     window.saveText(file);
-    const QByteArray expected =
-        "* KELDAR report\r\n"
-        "* Actual concentrations in water layer in \xb5g.L-1\r\n"
-        "* PEC   1 day          0.0123          12-Jan-1981-13h00 x\r\n"
-        "*\r\n"
-        "* End of KELDAR report\r\n";
+    const QByteArray expected = "* KELDAR report\r\n"
+                                "* Actual concentrations in water layer in \xb5g.L-1\r\n"
+                                "* PEC   1 day          0.0123          12-Jan-1981-13h00 x\r\n"
+                                "*\r\n"
+                                "* End of KELDAR report\r\n";
     EXPECT_EQ(readAll(file), expected);
 }
 
@@ -57,7 +55,8 @@ TEST_F(ReportWindowTest, aFailedSaveWritesNothingAndSaysWhy)
     ReportWindow window(report, QString());
     const QString blocked = path(QStringLiteral("missing/folder/report.txt"));
     EXPECT_THROW(window.saveText(blocked), keldar::IoError);
-    EXPECT_THROW(window.savePdf(path(QStringLiteral("missing/folder/report.pdf"))), keldar::IoError);
+    EXPECT_THROW(window.savePdf(path(QStringLiteral("missing/folder/report.pdf"))),
+                 keldar::IoError);
     EXPECT_FALSE(QFile::exists(blocked));
     // A folder in the way of the file.
     QDir().mkpath(path(QStringLiteral("taken.txt")));

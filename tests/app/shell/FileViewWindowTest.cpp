@@ -6,7 +6,6 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
-
 #include <gtest/gtest.h>
 
 using namespace keldar::app;
@@ -39,8 +38,9 @@ TEST(FileViewWindow, showsTheTextOfAFile)
                                             "last line without end");
     EXPECT_EQ(viewer.text(), expected);
     EXPECT_EQ(stored, expected);
-    EXPECT_EQ(child<QPlainTextEdit>(viewer, QStringLiteral("QRDBText1"))->toPlainText(),
-              QStringLiteral("* KELDAR summary\n* Caf\u00e9 costs \u20ac 5\n\nlast line without end"));
+    EXPECT_EQ(
+        child<QPlainTextEdit>(viewer, QStringLiteral("QRDBText1"))->toPlainText(),
+        QStringLiteral("* KELDAR summary\n* Caf\u00e9 costs \u20ac 5\n\nlast line without end"));
     viewer.resize(644, 400);
     keldar::test::saveScreenshot(viewer, QStringLiteral("fileview"));
 }

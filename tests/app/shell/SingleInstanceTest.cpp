@@ -9,7 +9,6 @@
 #include <QSignalSpy>
 #include <QUuid>
 #include <QWidget>
-
 #include <gtest/gtest.h>
 
 using keldar::app::SingleInstance;

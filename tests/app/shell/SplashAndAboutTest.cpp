@@ -1,8 +1,7 @@
+#include "WidgetHelpers.h"
 #include "app/shell/AboutWindow.h"
 #include "app/shell/Gradient.h"
 #include "app/shell/SplashWindow.h"
-
-#include "WidgetHelpers.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -10,7 +9,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 using namespace keldar::app;
@@ -66,7 +64,8 @@ TEST(AboutWindow, showsTheVersionTexts)
                        QStringLiteral("Made by us.")});
     EXPECT_EQ(about.windowTitle(), QStringLiteral("About Keldar"));
     EXPECT_EQ(about.size(), QSize(456, 319));
-    EXPECT_EQ(child<QLabel>(about, QStringLiteral("lblProduktnaam"))->text(), QStringLiteral("Keldar"));
+    EXPECT_EQ(child<QLabel>(about, QStringLiteral("lblProduktnaam"))->text(),
+              QStringLiteral("Keldar"));
     EXPECT_EQ(child<QLabel>(about, QStringLiteral("lblProduktVersie"))->text(),
               QStringLiteral("Version: Keldar Gui 2.4.2"));
     EXPECT_EQ(child<QLabel>(about, QStringLiteral("lblModelVersie"))->text(),

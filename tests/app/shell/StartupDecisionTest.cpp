@@ -41,8 +41,7 @@ TEST(StartupDecision, followsTheStartRules)
             ++lookups;
             return c.lockFile;
         };
-        EXPECT_EQ(decideStart(state), c.expected)
-            << c.otherCopy << c.mirle << c.lockFile;
+        EXPECT_EQ(decideStart(state), c.expected) << c.otherCopy << c.mirle << c.lockFile;
         EXPECT_EQ(lookups, c.expectedLockLookups) << c.otherCopy << c.mirle << c.lockFile;
     }
 }
@@ -51,7 +50,8 @@ TEST(StartupDecision, namesTheMirleShellAndItsMessage)
 {
     EXPECT_EQ(mirleServerName(), QStringLiteral("Mirle_gui"));
     EXPECT_EQ(mirleRunningMessage(),
-              QStringLiteral("MIRLE is already running. First exit MIRLE or start KELDAR from MIRLE shell."));
+              QStringLiteral(
+                  "MIRLE is already running. First exit MIRLE or start KELDAR from MIRLE shell."));
 }
 
 TEST(StartupOptions, takesTheDatabaseFromTheCommandLineBeforeTheEnvironment)
@@ -68,7 +68,9 @@ TEST(StartupOptions, takesTheDatabaseFromTheCommandLineBeforeTheEnvironment)
         {{prog}, {}, std::nullopt, false},
         {{prog}, QStringLiteral("/env/db.sqlite"), QStringLiteral("/env/db.sqlite"), false},
         {{prog, QStringLiteral("--database"), QStringLiteral("/a/b c.sqlite")},
-         QStringLiteral("/env/db.sqlite"), QStringLiteral("/a/b c.sqlite"), false},
+         QStringLiteral("/env/db.sqlite"),
+         QStringLiteral("/a/b c.sqlite"),
+         false},
         {{prog, QStringLiteral("--database=/x.sqlite")}, {}, QStringLiteral("/x.sqlite"), false},
         {{prog, QStringLiteral("--database")}, {}, std::nullopt, true},
         {{prog, QStringLiteral("--database=")}, {}, std::nullopt, true},

@@ -4,7 +4,6 @@
 #include "support/ScriptedPrompter.h"
 
 #include <QMessageBox>
-
 #include <gtest/gtest.h>
 
 using keldar::MessageKind;
@@ -50,8 +49,9 @@ TEST(RunGuarded, listsTheMessagesOfADatabaseErrorInAnErrorBox)
     });
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(prompter.shown[0].kind, MessageKind::Error);
-    EXPECT_EQ(prompter.shown[0].text,
-              QStringLiteral("UNIQUE constraint failed: Locations.LocationCode\nToo few parameters"));
+    EXPECT_EQ(
+        prompter.shown[0].text,
+        QStringLiteral("UNIQUE constraint failed: Locations.LocationCode\nToo few parameters"));
 }
 
 TEST(RunGuarded, catchesErrorsThatAreNotOurs)

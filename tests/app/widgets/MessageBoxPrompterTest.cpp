@@ -6,7 +6,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 using keldar::Button;

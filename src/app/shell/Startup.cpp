@@ -1,0 +1,109 @@
+#include "app/shell/Startup.h"
+
+#include "app/shell/SingleInstance.h"
+#include "app/shell/SplashWindow.h"
+#include "app/widgets/ErrorDisplay.h"
+#include "app/widgets/MessageBoxPrompter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <cstdio>
+
+namespace keldar::app {
+
+namespace {
+
+void print(std::FILE *stream, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+bool isLocalServerListening(const QString &name, int timeoutMs)
+{
+    QLocalSocket socket;
+    socket.connectToServer(name);
+    const bool connected = socket.waitForConnected(timeoutMs);
+    if (connected) {
+        socket.disconnectFromServer();
+    }
+    return connected;
+}
+
+QString mirleFolderOf(const QString &programFolder)
+{
+    return QDir::cleanPath(programFolder + QStringLiteral("/.."));
+}
+
+std::optional<QString> findFileIgnoringCase(const QString &folder, const QString &name)
+{
+    const QDir dir(folder);
+    if (QFileInfo(dir.filePath(name)).isFile()) {
+        return dir.filePath(name);
+    }
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0) {
+            return dir.filePath(entry);
+        }
+    }
+    return std::nullopt;
+}
+
+int startKeldarGui(QApplication &app, const AboutTexts &texts,
+                   const MainWindowFactory &createMainWindow)
+{
+    const StartOptions options =
+        parseStartOptions(QApplication::arguments(), qEnvironmentVariable("KELDAR_DATABASE"));
+    if (!options.error.isEmpty()) {
+        print(stderr, options.error + QLatin1Char('\n') + startUsage());
+        return 2;
+    }
+    if (options.showHelp) {
+        print(stdout, startUsage());
+        return 0;
+    }
+    if (options.showVersion) {
+        print(stdout, texts.guiVersion + QLatin1Char('\n'));
+        return 0;
+    }
+
+    SingleInstance instance;
+    StartState state;
+    state.otherCopyRunning = !instance.tryBecomeFirst();
+    state.mirleRunning = !state.otherCopyRunning && isLocalServerListening(mirleServerName());
+    const QString mirleFolder = mirleFolderOf(QApplication::applicationDirPath());
+    state.mirleLockFileExists = [&mirleFolder] {
+        return findFileIgnoringCase(mirleFolder, QStringLiteral("Mirle.lck")).has_value();
+    };
+    switch (decideStart(state)) {
+    case StartAction::ActivateOtherCopy:
+        instance.askFirstToActivate();
+        return 0;
+    case StartAction::RefuseWhileMirleRuns:
+        MessageBoxPrompter().tell(MessageKind::Plain, mirleRunningMessage());
+        return 1;
+    case StartAction::Continue:
+        break;
+    }
+
+    auto splash = std::make_unique<SplashWindow>(texts.guiVersion, texts.notice);
+    splash->showAndWait();
+    QApplication::setApplicationDisplayName(QStringLiteral("Keldar"));
+
+    std::unique_ptr<QWidget> mainWindow;
+    runGuarded(splash.get(), [&] { mainWindow = createMainWindow(options); });
+    if (!mainWindow) {
+        return 1;
+    }
+    QObject::connect(&instance, &SingleInstance::activationRequested, mainWindow.get(),
+                     [window = mainWindow.get()] { activateWindowOf(window); });
+    mainWindow->show();
+    splash.reset();
+    return app.exec();
+}
+
+} // namespace keldar::app

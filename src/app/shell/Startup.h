@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/shell/AboutWindow.h"
+#include "app/shell/StartupDecision.h"
+
+#include <QApplication>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace keldar::app {
+
+/// True when a program listens on the local socket `name` (answers within `timeoutMs`).
+bool isLocalServerListening(const QString &name, int timeoutMs = 200);
+
+/// The Mirle folder: the parent of the program folder, where the Mirle shell, its lock file and
+/// ours lie.
+QString mirleFolderOf(const QString &programFolder);
+
+/// The file `name` in `folder` whatever the case of its letters (the Mirle shell may write
+/// "mirle.lck"); the exact spelling wins when both exist. Nothing when there is none.
+std::optional<QString> findFileIgnoringCase(const QString &folder, const QString &name);
+
+/// Creates the main window once the splash is up: opens the database named by the options (or
+/// found beside the program) and builds the window on it. Returns nullptr when the program
+/// cannot work (the user has been told why); the start-up then ends with exit code 1.
+using MainWindowFactory = std::function<std::unique_ptr<QWidget>(const StartOptions &)>;
+
+/// The start-up of the windowed program, from the command line to the end of its event loop:
+/// one copy per user, the Mirle shell's rule, the splash window, the main window. Returns the
+/// program's exit code.
+int startKeldarGui(QApplication &app, const AboutTexts &texts,
+                   const MainWindowFactory &createMainWindow);
+
+} // namespace keldar::app
