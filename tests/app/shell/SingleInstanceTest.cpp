@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostInfo>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QUuid>
 #include <QWidget>
@@ -77,4 +78,68 @@ TEST(SingleInstance, activationRestoresAMinimisedWindow)
     QCoreApplication::processEvents();
     EXPECT_FALSE(window.isMinimized());
     EXPECT_TRUE(window.isVisible());
+}
+
+namespace {
+
+QString probeProgram()
+{
+    return QStringLiteral(KELDAR_BIN_DIR "/keldar_single_copy_probe");
+}
+
+bool waitForLine(QProcess &process, const QByteArray &line, int timeoutMs = 5000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray seen;
+    while (clock.elapsed() < timeoutMs) {
+        if (process.canReadLine()) {
+            seen = process.readLine().trimmed();
+            if (seen == line) {
+                return true;
+            }
+            continue;
+        }
+        process.waitForReadyRead(100);
+        if (process.state() == QProcess::NotRunning && !process.canReadLine()) {
+            return false;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(SingleInstance, acrossProcessesTheSecondCopyOnlyActivatesTheFirst)
+{
+    const QString key = uniqueKey();
+    QProcess first;
+    first.start(probeProgram(), {key});
+    ASSERT_TRUE(waitForLine(first, "first"));
+
+    QProcess second;
+    second.start(probeProgram(), {key});
+    ASSERT_TRUE(second.waitForFinished(5000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(second.readAllStandardOutput().trimmed(), QByteArray("second"));
+
+    EXPECT_TRUE(waitForLine(first, "activated"));
+    ASSERT_TRUE(first.waitForFinished(5000));
+    EXPECT_EQ(first.exitCode(), 0);
+}
+
+TEST(SingleInstance, acrossProcessesACopyThatWasKilledDoesNotBlockTheNext)
+{
+    const QString key = uniqueKey();
+    QProcess crashed;
+    crashed.start(probeProgram(), {key});
+    ASSERT_TRUE(waitForLine(crashed, "first"));
+    crashed.kill();
+    ASSERT_TRUE(crashed.waitForFinished(5000));
+
+    QProcess next;
+    next.start(probeProgram(), {key, QStringLiteral("200")});
+    EXPECT_TRUE(waitForLine(next, "first"));
+    next.waitForFinished(5000);
+    QFile::remove(SingleInstance(key).lockFilePath());
 }
