@@ -33,8 +33,9 @@ Simulation::Simulation(const RunSetup &setup, const MeteoData *meteo,
                             m_crossSection;
     m_waterCapacity += m_macrophytePerVolume;
 
-    for (int k = 0; k < setup.topSegments; ++k) {
-        const auto kk = static_cast<std::size_t>(k);
+    const std::size_t boxSegments =
+        std::min(static_cast<std::size_t>(std::max(setup.topSegments, 0)), setup.sedimentThicknessM.size());
+    for (std::size_t kk = 0; kk < boxSegments; ++kk) {
         const double d = setup.sedimentThicknessM[kk];
         m_boxThickness += d;
         m_bulkDensity += setup.bulkDensityKgPerM3[kk] * d;
@@ -60,10 +61,10 @@ Simulation::Simulation(const RunSetup &setup, const MeteoData *meteo,
     double initialBelowBox = 0.0;
     for (std::size_t i = 0; i < nx; ++i) {
         m_water[i] = setup.initialWaterGPerM3[i] * m_volume[i];
-        for (std::size_t k = 0; k < setup.initialSedimentGPerM3.size(); ++k) {
+        for (std::size_t k = 0; k < std::min(setup.initialSedimentGPerM3.size(), setup.sedimentThicknessM.size()); ++k) {
             const double mass = setup.initialSedimentGPerM3[k] * setup.sedimentThicknessM[k] *
                                 m_bedArea[i];
-            if (static_cast<int>(k) < setup.topSegments) {
+            if (k < boxSegments) {
                 m_sediment[i] += mass;
             } else {
                 initialBelowBox += mass;
@@ -124,9 +125,6 @@ double Simulation::temperatureFactor(Hour time, double referenceK)
     const int code = date.year * 12 + date.month;
     if (std::find(m_missingMonths.begin(), m_missingMonths.end(), code) == m_missingMonths.end()) {
         m_missingMonths.push_back(code);
-        m_warnings.push_back("No temperature for " + std::string(monthName(date.month)) + "-" +
-                             std::to_string(date.year) +
-                             "; the reference temperatures of the half-lives are used.");
     }
     return 1.0;
 }
@@ -191,6 +189,20 @@ void Simulation::advance(Hour time)
     m_month.outflowM3 += flowed;
     m_month.volumeHours += m_totalVolume;
     m_month.hours += 1;
+}
+
+void Simulation::reportMissingTemperatures()
+{
+    if (m_missingMonths.empty()) {
+        return;
+    }
+    const int first = m_missingMonths.front() - 1;
+    m_warnings.push_back("The meteo file has no temperature for " +
+                         std::to_string(m_missingMonths.size()) + " month(s) of the simulation, " +
+                         "the first " + std::string(monthName(first % 12 + 1)) + "-" +
+                         std::to_string(first / 12) +
+                         "; the reference temperatures of the half-lives are used for them.");
+    m_missingMonths.clear();
 }
 
 MonthTotals Simulation::closeMonth(Hour time)

@@ -81,6 +81,8 @@ public:
     double sedimentMassG() const;
     const MassTotals &totals() const { return m_totals; }
     const MonthTotals &month() const { return m_month; }
+    /// Adds one warning for the months without temperature met so far.
+    void reportMissingTemperatures();
     /// Starts a new month at `time` and returns the one that ended.
     MonthTotals closeMonth(Hour time);
     /// Lower edge of segment i and the sediment box thickness and mean properties.

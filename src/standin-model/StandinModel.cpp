@@ -104,6 +104,7 @@ void simulate(const std::string &folder, const std::string &runId, std::vector<s
             files.recordMonth(simulation.closeMonth(next));
         }
     }
+    simulation.reportMissingTemperatures();
     files.commit();
     writeLines(base.string() + ".sum", summaryLines(setup, simulation, series));
 }
