@@ -3,6 +3,8 @@
 #include "core/drift/DriftFormat.h"
 #include "core/drift/FocusDriftMath.h"
 
+#include <QJsonArray>
+
 namespace keldar::drift {
 namespace {
 
@@ -247,6 +249,19 @@ bool FocusDriftModel::selectMitigation(const QString &text)
         }
     }
     return false;
+}
+
+QJsonObject FocusDriftModel::toJson() const
+{
+    QJsonArray fieldArray;
+    for (const auto &[control, value] : m_fields) {
+        fieldArray.append(QJsonObject{{QStringLiteral("control"), control},
+                                      {QStringLiteral("text"), value}});
+    }
+    return QJsonObject{{QStringLiteral("fields"), fieldArray},
+                       {QStringLiteral("messages"), QJsonArray::fromStringList(m_messages)},
+                       {QStringLiteral("numberEnabled"), m_numberEnabled},
+                       {QStringLiteral("bankDistanceVisible"), isBankDistanceVisible()}};
 }
 
 void FocusDriftModel::recalculate()

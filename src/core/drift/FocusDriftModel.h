@@ -2,6 +2,7 @@
 
 #include "core/drift/FocusDriftData.h"
 
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -77,6 +78,10 @@ public:
     const std::vector<std::pair<QString, QString>> &fields() const { return m_fields; }
     /// Why fields are empty, or that a lookup found nothing; empty when all is well.
     const QStringList &messages() const { return m_messages; }
+
+    /// The state for a script: {"fields": [{"control": name, "text": text}, ...] in window
+    /// order, "messages": [...], "numberEnabled": bool, "bankDistanceVisible": bool}.
+    QJsonObject toJson() const;
 
 private:
     void set(const QString &controlName, const QString &text);

@@ -10,6 +10,33 @@
 
 namespace keldar::shell {
 
+QString shellQuoted(const QString &argument)
+{
+    static const QString safe = QStringLiteral("_-.,/+=:@%");
+    bool plain = !argument.isEmpty();
+    for (const QChar c : argument) {
+        if (!(c.unicode() < 0x80 && (c.isLetterOrNumber() || safe.contains(c)))) {
+            plain = false;
+            break;
+        }
+    }
+    if (plain) {
+        return argument;
+    }
+    QString quoted = argument;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+QString shellCommandLine(const QString &program, const QStringList &arguments)
+{
+    QStringList parts{shellQuoted(program)};
+    for (const QString &argument : arguments) {
+        parts.append(shellQuoted(argument));
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
 ProcessResult QProcessRunner::runProgramAndWait(const ProcessRequest &request,
                                                 const SliceCallback &onSlice)
 {

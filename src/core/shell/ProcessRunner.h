@@ -7,6 +7,14 @@
 
 namespace keldar::shell {
 
+/// `argument` quoted for a POSIX shell script: unchanged when it holds only safe characters
+/// (letters, digits and "_-.,/+=:@%"), otherwise in single quotes with every ' written as '\''.
+QString shellQuoted(const QString &argument);
+
+/// The command line of a program and its arguments as a shell script would hold it, every part
+/// quoted by `shellQuoted` (for a record of what was started; we never run it through a shell).
+QString shellCommandLine(const QString &program, const QStringList &arguments);
+
 /// One program to start and wait for. The program gets its arguments as a list (no shell, no
 /// command-line text), so blanks or quotes in an argument stay inside it.
 struct ProcessRequest

@@ -4,6 +4,8 @@
 #include "core/drift/FocusDriftMath.h"
 #include "core/drift/ReferenceDriftData.h"
 
+#include <QJsonArray>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -341,4 +343,24 @@ TEST(FocusDriftModel, unknownWaterBodyAndBadMitigationClearEverything)
     EXPECT_EQ(model.text(QStringLiteral("edtDrift1")), QString());
     EXPECT_EQ(model.text(QStringLiteral("edtDrift3")), QString());
     EXPECT_EQ(model.messages().size(), 1);
+}
+
+TEST(FocusDriftModel, jsonHoldsEveryFieldInOrder)
+{
+    auto data = referenceDriftData();
+    FocusDriftModel model(data);
+    model.activate();
+    model.selectCrop(QStringLiteral("APPLN_AERIAL"));
+    const QJsonObject json = model.toJson();
+    const QJsonArray fields = json.value(QStringLiteral("fields")).toArray();
+    ASSERT_EQ(fields.size(), 24);
+    EXPECT_EQ(fields.at(0).toObject().value(QStringLiteral("control")).toString(),
+              QStringLiteral("cmbCrop"));
+    EXPECT_EQ(fields.at(0).toObject().value(QStringLiteral("text")).toString(),
+              QStringLiteral("Application, aerial"));
+    EXPECT_EQ(fields.at(23).toObject().value(QStringLiteral("text")).toString(),
+              model.text(QStringLiteral("edtConcentration")));
+    EXPECT_FALSE(json.value(QStringLiteral("numberEnabled")).toBool());
+    EXPECT_TRUE(json.value(QStringLiteral("bankDistanceVisible")).toBool());
+    EXPECT_TRUE(json.value(QStringLiteral("messages")).toArray().isEmpty());
 }

@@ -82,3 +82,17 @@ TEST_F(ProcessRunnerTest, aMissingProgramIsAClearErrorNotAnException)
     EXPECT_FALSE(badFolder.started);
     EXPECT_TRUE(badFolder.errorMessage.contains(QStringLiteral("missing-folder")));
 }
+
+TEST(ShellQuoting, quotesEverythingAShellWouldInterpret)
+{
+    EXPECT_EQ(shellQuoted(QStringLiteral("000000012")), QStringLiteral("000000012"));
+    EXPECT_EQ(shellQuoted(QStringLiteral("/opt/keldar/keldar_focus")),
+              QStringLiteral("/opt/keldar/keldar_focus"));
+    EXPECT_EQ(shellQuoted(QStringLiteral("a b")), QStringLiteral("'a b'"));
+    EXPECT_EQ(shellQuoted(QStringLiteral("x;rm -rf ~")), QStringLiteral("'x;rm -rf ~'"));
+    EXPECT_EQ(shellQuoted(QStringLiteral("it's")), QStringLiteral("'it'\\''s'"));
+    EXPECT_EQ(shellQuoted(QStringLiteral("$(c)")), QStringLiteral("'$(c)'"));
+    EXPECT_EQ(shellQuoted(QString()), QStringLiteral("''"));
+    EXPECT_EQ(shellCommandLine(QStringLiteral("/p q/keldar_focus"), {QStringLiteral("12")}),
+              QStringLiteral("'/p q/keldar_focus' 12"));
+}
