@@ -29,7 +29,8 @@ std::string roundHalfAway(double magnitude, int decimals)
                                       std::chars_format::fixed, decimals + 30);
     std::string text(buffer.data(), result.ptr);
     const std::size_t point = text.find('.');
-    std::string digits = text.substr(0, point) + text.substr(point + 1, static_cast<std::size_t>(decimals));
+    std::string digits =
+        text.substr(0, point) + text.substr(point + 1, static_cast<std::size_t>(decimals));
     const char next = text[point + 1 + static_cast<std::size_t>(decimals)];
     if (next >= '5') {
         std::size_t i = digits.size();

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 #include <vector>
 
@@ -21,7 +20,7 @@ struct DriftCrop
 struct WaterBodyInfo
 {
     QString waterBodyCode;
-    int widthM = 0;        ///< whole metres
+    int widthM = 0; ///< whole metres
     int segmentLengthM = 0;
     int totalLengthM = 0;
     double depthM = 0.0;

@@ -8,20 +8,39 @@
 namespace keldar::drift {
 namespace {
 
-const char *const fieldOrder[] = {
-    "cmbCrop",   "cmbNumber", "cmbWater",  "cmbMitigation",   "edtRate",
-    "edtWidth",  "edtDepth",  "edtLength", "edtDistanceCrop", "edtDistance",
-    "edtRegA",   "edtRegB",   "edtRegC",   "edtRegD",         "edtChange",
-    "edtDrift",  "edtApplications",        "edtDistanceCropDrift1",
-    "edtDistanceCropDrift2",  "edtDrift1", "edtDrift2",       "edtDrift3",
-    "edtMassLoading",         "edtConcentration"};
+const char *const fieldOrder[] = {"cmbCrop",
+                                  "cmbNumber",
+                                  "cmbWater",
+                                  "cmbMitigation",
+                                  "edtRate",
+                                  "edtWidth",
+                                  "edtDepth",
+                                  "edtLength",
+                                  "edtDistanceCrop",
+                                  "edtDistance",
+                                  "edtRegA",
+                                  "edtRegB",
+                                  "edtRegC",
+                                  "edtRegD",
+                                  "edtChange",
+                                  "edtDrift",
+                                  "edtApplications",
+                                  "edtDistanceCropDrift1",
+                                  "edtDistanceCropDrift2",
+                                  "edtDrift1",
+                                  "edtDrift2",
+                                  "edtDrift3",
+                                  "edtMassLoading",
+                                  "edtConcentration"};
 
-const char *const resultFields[] = {"edtDistanceCropDrift1", "edtDistanceCropDrift2",
-                                    "edtDrift1",             "edtDrift2",
-                                    "edtDrift3",             "edtMassLoading",
-                                    "edtConcentration"};
+const char *const resultFields[] = {
+    "edtDistanceCropDrift1", "edtDistanceCropDrift2", "edtDrift1", "edtDrift2", "edtDrift3",
+    "edtMassLoading",        "edtConcentration"};
 
-QString name(const char *controlName) { return QString::fromLatin1(controlName); }
+QString name(const char *controlName)
+{
+    return QString::fromLatin1(controlName);
+}
 
 QString notANumberMessage(const QString &text)
 {
@@ -97,9 +116,9 @@ QStringList FocusDriftModel::cropNames() const
 
 QStringList FocusDriftModel::numberItems()
 {
-    return {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
-            QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"),
-            QStringLiteral("8 or more")};
+    return {QStringLiteral("1"), QStringLiteral("2"),        QStringLiteral("3"),
+            QStringLiteral("4"), QStringLiteral("5"),        QStringLiteral("6"),
+            QStringLiteral("7"), QStringLiteral("8 or more")};
 }
 
 QStringList FocusDriftModel::mitigationItems() const
@@ -255,8 +274,8 @@ QJsonObject FocusDriftModel::toJson() const
 {
     QJsonArray fieldArray;
     for (const auto &[control, value] : m_fields) {
-        fieldArray.append(QJsonObject{{QStringLiteral("control"), control},
-                                      {QStringLiteral("text"), value}});
+        fieldArray.append(
+            QJsonObject{{QStringLiteral("control"), control}, {QStringLiteral("text"), value}});
     }
     return QJsonObject{{QStringLiteral("fields"), fieldArray},
                        {QStringLiteral("messages"), QJsonArray::fromStringList(m_messages)},
@@ -314,8 +333,10 @@ void FocusDriftModel::recalculate()
     const double hingeM = shownValue(m_regression.hingeM, 6, 1);
     const double nearEdge = shownValue(nearShownM, 6, 2);
     const double farEdge = shownValue(nearShownM + width, 6, 2);
-    set(QStringLiteral("edtDrift1"), formatDriftNumber(driftAt(nearEdge, m_regression, hingeM), 8, 4));
-    set(QStringLiteral("edtDrift2"), formatDriftNumber(driftAt(farEdge, m_regression, hingeM), 8, 4));
+    set(QStringLiteral("edtDrift1"),
+        formatDriftNumber(driftAt(nearEdge, m_regression, hingeM), 8, 4));
+    set(QStringLiteral("edtDrift2"),
+        formatDriftNumber(driftAt(farEdge, m_regression, hingeM), 8, 4));
 
     if (width <= 0) {
         m_messages.append(QStringLiteral("Water body '%1' has no width: no mean deposition can "

@@ -8,15 +8,20 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
-
 #include <array>
 
 namespace keldar::report {
 namespace {
 
-QStringList tokens(const char *text) { return QString::fromLatin1(text).split(QLatin1Char(' ')); }
+QStringList tokens(const char *text)
+{
+    return QString::fromLatin1(text).split(QLatin1Char(' '));
+}
 
-QString separatorLine() { return QStringLiteral("*") + QString(59, QLatin1Char('-')); }
+QString separatorLine()
+{
+    return QStringLiteral("*") + QString(59, QLatin1Char('-'));
+}
 
 const QString micro = QString(QChar(0x00B5));
 
@@ -28,7 +33,10 @@ QString dayText(int days)
            (days == 1 ? QStringLiteral(" day") : QStringLiteral(" days"));
 }
 
-QString pecLabel(int days) { return (QStringLiteral("* PEC ") + dayText(days)).leftJustified(17); }
+QString pecLabel(int days)
+{
+    return (QStringLiteral("* PEC ") + dayText(days)).leftJustified(17);
+}
 
 QString twaecLabel(int days)
 {
@@ -52,21 +60,34 @@ std::array<ConcentrationTable, 4> concentrationTables()
     const QString twaecTitle =
         QStringLiteral("* Maximum Time Weighted Averaged Exposure Concentrations");
     return {{
-        {{sep}, tokens("Actual concentrations in water layer"), true, QStringLiteral("PECsw"),
-         false, tokens("Actual concentrations in water layer")},
+        {{sep},
+         tokens("Actual concentrations in water layer"),
+         true,
+         QStringLiteral("PECsw"),
+         false,
+         tokens("Actual concentrations in water layer")},
         {{sep, QStringLiteral("*"), twaecTitle,
           QStringLiteral("* (TWAECs) in water layer in ") + micro + QStringLiteral("g.L-1"), sep},
-         tokens("Maximum Time Weighted"), false, QStringLiteral("TWAECsw"), true,
+         tokens("Maximum Time Weighted"),
+         false,
+         QStringLiteral("TWAECsw"),
+         true,
          tokens("in water layer")},
         {{sep, QStringLiteral("*"), QStringLiteral("*"),
           QStringLiteral("* Actual concentrations in sediment in ") + micro +
               QStringLiteral("g.kg-1 DW"),
           sep},
-         tokens("Actual concentrations in sediment"), true, QStringLiteral("PECsed"), false,
+         tokens("Actual concentrations in sediment"),
+         true,
+         QStringLiteral("PECsed"),
+         false,
          tokens("Actual concentrations in sediment")},
         {{sep, QStringLiteral("*"), twaecTitle,
           QStringLiteral("* (TWAECs) in sediment in ") + micro + QStringLiteral("g.kg-1 DW"), sep},
-         tokens("Maximum Time Weighted"), false, QStringLiteral("TWAECsed"), true,
+         tokens("Maximum Time Weighted"),
+         false,
+         QStringLiteral("TWAECsed"),
+         true,
          tokens("in sediment in")},
     }};
 }
@@ -402,9 +423,8 @@ QString SummaryReportBuilder::lateralEntryFile(const ReportRunInfo &run)
     } else {
         return name;
     }
-    return shell::joinPath(shell::joinPath(shell::joinPath(run.projectFolder, modelFolder),
-                                           run.cropDirName),
-                           name);
+    return shell::joinPath(
+        shell::joinPath(shell::joinPath(run.projectFolder, modelFolder), run.cropDirName), name);
 }
 
 } // namespace keldar::report

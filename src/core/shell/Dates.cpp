@@ -5,7 +5,6 @@
 
 #include <QLocale>
 #include <QTime>
-
 #include <array>
 #include <clocale>
 
@@ -24,7 +23,10 @@ int integerGroup(const QString &group)
     return static_cast<int>(*value);
 }
 
-QString twoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+QString twoDigits(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
 
 } // namespace
 
@@ -82,7 +84,8 @@ QString formatTimeLabel(const QDateTime &dateTime)
 {
     const QTime time = dateTime.time();
     return formatDayLabel(dateTime.date()) + QLatin1Char(' ') + twoDigits(time.hour()) +
-           QLatin1Char(':') + twoDigits(time.minute()) + QLatin1Char(':') + twoDigits(time.second());
+           QLatin1Char(':') + twoDigits(time.minute()) + QLatin1Char(':') +
+           twoDigits(time.second());
 }
 
 std::optional<QDateTime> parseApplicationDate(const QString &text)

@@ -113,7 +113,10 @@ QString defaultProjectsFolder()
     return joinPath(QDir::homePath(), QStringLiteral("MirleProjects/"));
 }
 
-QString helpFileName() { return QStringLiteral("KELDAR.HLP"); }
+QString helpFileName()
+{
+    return QStringLiteral("KELDAR.HLP");
+}
 
 std::optional<QString> runFileBaseName(const QString &runId)
 {
@@ -190,16 +193,25 @@ Paths::Paths(const QString &programFolder)
 {
 }
 
-Paths Paths::forApplication() { return Paths(QCoreApplication::applicationDirPath()); }
+Paths Paths::forApplication()
+{
+    return Paths(QCoreApplication::applicationDirPath());
+}
 
 QString Paths::parameterRangeFilePath() const
 {
     return joinPath(m_programFolder, QStringLiteral("Param.for"));
 }
 
-QString Paths::picturesFolder() const { return joinPath(m_programFolder, QStringLiteral("Pictures")); }
+QString Paths::picturesFolder() const
+{
+    return joinPath(m_programFolder, QStringLiteral("Pictures"));
+}
 
-QString Paths::driftCalculatorFolder() const { return m_programFolder; }
+QString Paths::driftCalculatorFolder() const
+{
+    return m_programFolder;
+}
 
 QString Paths::driftCalculatorProgram() const
 {
@@ -235,6 +247,9 @@ QString Paths::mirleLockFile() const
     return joinPath(mirleFolder(), name);
 }
 
-QString Paths::keldarLockFile() const { return joinPath(mirleFolder(), QStringLiteral("Keldar.lck")); }
+QString Paths::keldarLockFile() const
+{
+    return joinPath(mirleFolder(), QStringLiteral("Keldar.lck"));
+}
 
 } // namespace keldar::shell

@@ -90,8 +90,8 @@ ProcessResult QProcessRunner::runProgramAndWait(const ProcessRequest &request,
     }
     if (process.exitStatus() == QProcess::CrashExit) {
         result.crashed = true;
-        result.errorMessage =
-            QStringLiteral("The program '%1' ended abnormally: %2").arg(shownName, process.errorString());
+        result.errorMessage = QStringLiteral("The program '%1' ended abnormally: %2")
+                                  .arg(shownName, process.errorString());
     } else {
         result.exitCode = process.exitCode();
     }

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 
 namespace keldar::shell {
@@ -19,20 +18,20 @@ QString shellCommandLine(const QString &program, const QStringList &arguments);
 /// command-line text), so blanks or quotes in an argument stay inside it.
 struct ProcessRequest
 {
-    QString program;          ///< path of the program (or a name searched in PATH)
-    QStringList arguments;    ///< its arguments, each passed as it is
-    QString workingFolder;    ///< the folder it runs in; empty: the caller's
-    QString outputFile;       ///< where its standard output and error go; empty: discarded
+    QString program;            ///< path of the program (or a name searched in PATH)
+    QStringList arguments;      ///< its arguments, each passed as it is
+    QString workingFolder;      ///< the folder it runs in; empty: the caller's
+    QString outputFile;         ///< where its standard output and error go; empty: discarded
     bool lowestPriority = true; ///< run at the lowest scheduling priority (nice 19)
 };
 
 /// How a started program ended.
 struct ProcessResult
 {
-    bool started = false;  ///< false: the program could not be started at all
-    bool crashed = false;  ///< it ended by a signal or crash; `exitCode` is then meaningless
-    int exitCode = 0;      ///< its exit code when it ended normally
-    QString errorMessage;  ///< why it could not be started or crashed; empty otherwise
+    bool started = false; ///< false: the program could not be started at all
+    bool crashed = false; ///< it ended by a signal or crash; `exitCode` is then meaningless
+    int exitCode = 0;     ///< its exit code when it ended normally
+    QString errorMessage; ///< why it could not be started or crashed; empty otherwise
 
     /// Started, ended normally and returned 0.
     bool succeeded() const { return started && !crashed && exitCode == 0; }
@@ -60,7 +59,9 @@ public:
 class QProcessRunner : public ProcessRunner
 {
 public:
-    explicit QProcessRunner(int sliceMilliseconds = 1000) : m_sliceMilliseconds(sliceMilliseconds) {}
+    explicit QProcessRunner(int sliceMilliseconds = 1000) : m_sliceMilliseconds(sliceMilliseconds)
+    {
+    }
 
     ProcessResult runProgramAndWait(const ProcessRequest &request,
                                     const SliceCallback &onSlice = {}) override;

@@ -3,7 +3,6 @@
 #include <QSaveFile>
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 
 namespace keldar::shell {

@@ -22,17 +22,30 @@ QString guiVersionText()
     return QStringLiteral("Keldar Gui ") + versionParts().mid(0, 3).join(QLatin1Char('.'));
 }
 
-QString modelVersionText() { return QStringLiteral("Keldar 2.1.1.F1"); }
+QString modelVersionText()
+{
+    return QStringLiteral("Keldar 2.1.1.F1");
+}
 
 QString noticeText()
 {
-    return QStringLiteral("Keldar surface-water front end, built and maintained by the Keldar team.");
+    return QStringLiteral(
+        "Keldar surface-water front end, built and maintained by the Keldar team.");
 }
 
-QString fileVersionText() { return versionParts().mid(0, 4).join(QLatin1Char('.')); }
+QString fileVersionText()
+{
+    return versionParts().mid(0, 4).join(QLatin1Char('.'));
+}
 
-QString productVersionText() { return versionParts().mid(0, 2).join(QLatin1Char('.')); }
+QString productVersionText()
+{
+    return versionParts().mid(0, 2).join(QLatin1Char('.'));
+}
 
-QString productName() { return QStringLiteral("Keldar GUI"); }
+QString productName()
+{
+    return QStringLiteral("Keldar GUI");
+}
 
 } // namespace keldar::shell

@@ -17,10 +17,11 @@ TEST_F(RunMessagesTest, linesAfterTheHeadingAreReturnedUnchanged)
         ReadRunMessages(fixture(QStringLiteral("report/drainage/000000012.err")));
     EXPECT_TRUE(messages.fileExists);
     EXPECT_TRUE(messages.headingFound);
-    EXPECT_EQ(messages.lines,
-              QStringList({QStringLiteral("  WARNING: time step reduced to 60 s on 12-Nov-1992-14h00"),
-                           QString(), QStringLiteral("  WARNING: sediment layer 3 thinner than 1 mm"),
-                           QStringLiteral("End of simulation")}));
+    EXPECT_EQ(
+        messages.lines,
+        QStringList({QStringLiteral("  WARNING: time step reduced to 60 s on 12-Nov-1992-14h00"),
+                     QString(), QStringLiteral("  WARNING: sediment layer 3 thinner than 1 mm"),
+                     QStringLiteral("End of simulation")}));
 }
 
 TEST_F(RunMessagesTest, missingFileAndMissingHeadingAreToldApart)
@@ -41,7 +42,7 @@ TEST_F(RunMessagesTest, missingFileAndMissingHeadingAreToldApart)
                            QByteArray("* Warning and error messages\r\nfirst\r\n* Warning and "
                                       "error messages\r\n\xb5 second\r\n"));
     const RunMessages twice = ReadRunMessages(path(QStringLiteral("b.err")));
-    EXPECT_EQ(twice.lines, QStringList({QStringLiteral("first"),
-                                        QStringLiteral("* Warning and error messages"),
-                                        QStringLiteral("\u00b5 second")}));
+    EXPECT_EQ(twice.lines,
+              QStringList({QStringLiteral("first"), QStringLiteral("* Warning and error messages"),
+                           QStringLiteral("\u00b5 second")}));
 }

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 using namespace keldar::report;
@@ -54,7 +53,8 @@ void expectGolden(const SummaryReport &report, const QString &goldenPath)
     if (qEnvironmentVariableIntValue("KELDAR_UPDATE_GOLDEN") == 1) {
         keldar::shell::writeTextFile(goldenPath, report.lines, TextEncoding::Windows1252);
     }
-    const QStringList expected = keldar::shell::readTextLines(goldenPath, TextEncoding::Windows1252);
+    const QStringList expected =
+        keldar::shell::readTextLines(goldenPath, TextEncoding::Windows1252);
     const qsizetype common = std::min(expected.size(), report.lines.size());
     for (qsizetype i = 0; i < common; ++i) {
         ASSERT_EQ(report.lines[i].toStdString(), expected[i].toStdString()) << "line " << i + 1;
@@ -72,7 +72,10 @@ QStringList drainageLines()
                                         TextEncoding::Windows1252);
 }
 
-bool contains(const QStringList &lines, const QString &line) { return lines.contains(line); }
+bool contains(const QStringList &lines, const QString &line)
+{
+    return lines.contains(line);
+}
 
 } // namespace
 
@@ -136,7 +139,8 @@ TEST(SummaryReport, lateralEntryFileTable)
         {true, QStringLiteral("drainage"), QStringLiteral("d3.m2t"),
          QStringLiteral("/p/Alpha/MACRO/maize/d3.m2t")},
         {true, QStringLiteral("OTHER"), QStringLiteral("x.m2t"), QStringLiteral("x.m2t")},
-        {true, QStringLiteral("DRAINAGE"), QStringLiteral("/q/d3.m2t"), QStringLiteral("/q/d3.m2t")},
+        {true, QStringLiteral("DRAINAGE"), QStringLiteral("/q/d3.m2t"),
+         QStringLiteral("/q/d3.m2t")},
         {true, QStringLiteral("DRAINAGE"), QStringLiteral("C:\\q\\d3.m2t"),
          QStringLiteral("C:\\q\\d3.m2t")},
         {false, QStringLiteral("DRAINAGE"), QStringLiteral("d3.m2t"), QStringLiteral("d3.m2t")},
@@ -149,8 +153,7 @@ TEST(SummaryReport, lateralEntryFileTable)
         run.latEntryFile = c.name;
         run.cropDirName = QStringLiteral("maize");
         run.projectFolder = project;
-        EXPECT_EQ(SummaryReportBuilder::lateralEntryFile(run), c.expected)
-            << c.name.toStdString();
+        EXPECT_EQ(SummaryReportBuilder::lateralEntryFile(run), c.expected) << c.name.toStdString();
     }
 }
 
@@ -171,9 +174,9 @@ TEST(SummaryReport, fluxLinesWithAndWithoutParenthesis)
     lines[at("Substance  ")] = QStringLiteral("Substance ( hour )");
     const SummaryReport report = SummaryReportBuilder::buildFromLines(lines, drainageRun());
     ASSERT_TRUE(report.ok);
-    EXPECT_TRUE(contains(report.lines,
-                         QStringLiteral("* Water                    :     2.0E+01 m3.h-1 on "
-                                        "12-Nov-1992")));
+    EXPECT_TRUE(
+        contains(report.lines, QStringLiteral("* Water                    :     2.0E+01 m3.h-1 on "
+                                              "12-Nov-1992")));
     EXPECT_TRUE(contains(report.lines, QStringLiteral("* Substance                :     ")));
 }
 
@@ -230,7 +233,8 @@ TEST(SummaryReport, missingSectionsCostOnlyTheirOwnLines)
     QStringList lines = drainageLines().mid(0, 23);
     const SummaryReport report = SummaryReportBuilder::buildFromLines(lines, drainageRun());
     ASSERT_TRUE(report.ok);
-    EXPECT_TRUE(contains(report.lines, QStringLiteral("* Crop                   : CEREALS_WINTER")));
+    EXPECT_TRUE(
+        contains(report.lines, QStringLiteral("* Crop                   : CEREALS_WINTER")));
     EXPECT_TRUE(contains(report.lines, QStringLiteral("* Type of water body     : FOCUS_DITCH")));
     EXPECT_TRUE(contains(report.lines, QStringLiteral("* Properties of substance        : ")));
     EXPECT_EQ(report.lines.filter(QStringLiteral("PEC")).size(), 0);
@@ -269,8 +273,8 @@ TEST(LineCursor, tokensAndSearches)
     EXPECT_EQ(line.token(0), QStringLiteral("  a   b  "));
     EXPECT_EQ(line.token(3), QString());
     EXPECT_EQ(TokenLine(QStringLiteral("a\tb")).tokenCount(), 1);
-    EXPECT_FALSE(TokenLine(QStringLiteral("*Dat-Hr x")).startsWithTokens({QStringLiteral("*"),
-                                                                          QStringLiteral("Dat-Hr")}));
+    EXPECT_FALSE(TokenLine(QStringLiteral("*Dat-Hr x"))
+                     .startsWithTokens({QStringLiteral("*"), QStringLiteral("Dat-Hr")}));
 
     LineCursor cursor({QStringLiteral("x 1"), QStringLiteral("x 2"), QStringLiteral("y")});
     EXPECT_TRUE(cursor.findLine({QStringLiteral("x")}));

@@ -3,7 +3,6 @@
 #include "core/shell/Errors.h"
 
 #include <QLocale>
-
 #include <gtest/gtest.h>
 
 using namespace keldar::shell;

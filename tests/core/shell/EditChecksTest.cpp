@@ -1,6 +1,6 @@
 #include "core/shell/EditChecks.h"
-#include "core/shell/FileView.h"
 
+#include "core/shell/FileView.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,6 @@
 #include "support/TempDir.h"
 
 #include <QDir>
-
 #include <gtest/gtest.h>
 
 using namespace keldar::shell;

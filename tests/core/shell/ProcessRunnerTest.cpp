@@ -4,7 +4,6 @@
 
 #include <QFileInfo>
 #include <QStandardPaths>
-
 #include <gtest/gtest.h>
 
 using namespace keldar::shell;
@@ -77,8 +76,8 @@ TEST_F(ProcessRunnerTest, aMissingProgramIsAClearErrorNotAnException)
     EXPECT_FALSE(result.started);
     EXPECT_TRUE(result.errorMessage.contains(QStringLiteral("no_such_program")))
         << result.errorMessage.toStdString();
-    const ProcessResult badFolder = runner.runProgramAndWait(
-        {tool("true"), {}, path(QStringLiteral("missing-folder")), {}});
+    const ProcessResult badFolder =
+        runner.runProgramAndWait({tool("true"), {}, path(QStringLiteral("missing-folder")), {}});
     EXPECT_FALSE(badFolder.started);
     EXPECT_TRUE(badFolder.errorMessage.contains(QStringLiteral("missing-folder")));
 }

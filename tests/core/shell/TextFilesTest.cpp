@@ -4,7 +4,6 @@
 #include "support/TempDir.h"
 
 #include <QDir>
-
 #include <gtest/gtest.h>
 
 using namespace keldar::shell;
