@@ -2,32 +2,11 @@
 
 #include "app/widgets/ErrorDisplay.h"
 #include "app/widgets/MessageBoxPrompter.h"
-#include "core/shell/Errors.h"
+#include "core/shell/FileView.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 namespace keldar::app {
-
-QString fileNotFoundMessage(const QString &path)
-{
-    return QStringLiteral("File: \"") + path + QStringLiteral("\" not found");
-}
-
-QString readViewedFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw IoError(QStringLiteral("Cannot read the file '%1': %2")
-                          .arg(QDir::toNativeSeparators(path), file.errorString()),
-                      path);
-    }
-    QStringDecoder decoder("windows-1252", QStringConverter::Flag::Stateless);
-    const QString text = decoder.decode(file.readAll());
-    return textLines(text).join(QStringLiteral("\r\n"));
-}
 
 FileViewWindow::FileViewWindow(Prompter &prompter, QWidget *parent)
     : TextPreviewWindow(parent), m_prompter(prompter)
@@ -39,18 +18,17 @@ FileViewWindow::FileViewWindow(Prompter &prompter, QWidget *parent)
 
 bool FileViewWindow::LoadFile(const QString &path)
 {
-    const QFileInfo info(path);
-    if (!info.exists() || info.isDir()) {
-        m_prompter.tell(MessageKind::Warning, fileNotFoundMessage(path));
+    const shell::FileViewText file = shell::loadFileViewText(path);
+    if (!file.found) {
+        m_prompter.tell(MessageKind::Warning, file.message);
         return false;
     }
-    const QString text = readViewedFile(path);
     m_path = path;
-    setWindowTitle(QStringLiteral("File view of: ") + path);
+    setWindowTitle(file.caption);
     if (m_store) {
-        m_store(text);
+        m_store(file.text);
     }
-    setText(text);
+    setText(file.text);
     return true;
 }
 

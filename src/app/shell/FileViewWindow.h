@@ -8,13 +8,6 @@
 
 namespace keldar::app {
 
-/// The warning shown when the file to view does not exist: File: "<path>" not found.
-QString fileNotFoundMessage(const QString &path);
-
-/// Reads a text file for viewing: Windows-1252 bytes, lines joined by CR LF. Throws IoError when
-/// it cannot be read.
-QString readViewedFile(const QString &path);
-
 /// The file viewer: shows one text file as it will be printed ("File view of: " + path) with
 /// print, save-as-text and save-as-PDF.
 class FileViewWindow : public TextPreviewWindow

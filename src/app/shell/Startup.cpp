@@ -5,7 +5,6 @@
 #include "app/widgets/ErrorDisplay.h"
 #include "app/widgets/MessageBoxPrompter.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <cstdio>
@@ -33,24 +32,9 @@ bool isLocalServerListening(const QString &name, int timeoutMs)
     return connected;
 }
 
-QString mirleFolderOf(const QString &programFolder)
+bool mirleLockFileExists(const shell::Paths &paths)
 {
-    return QDir::cleanPath(programFolder + QStringLiteral("/.."));
-}
-
-std::optional<QString> findFileIgnoringCase(const QString &folder, const QString &name)
-{
-    const QDir dir(folder);
-    if (QFileInfo(dir.filePath(name)).isFile()) {
-        return dir.filePath(name);
-    }
-    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &entry : entries) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0) {
-            return dir.filePath(entry);
-        }
-    }
-    return std::nullopt;
+    return QFileInfo(paths.mirleLockFile()).isFile();
 }
 
 int startKeldarGui(QApplication &app, const AboutTexts &texts,
@@ -75,10 +59,8 @@ int startKeldarGui(QApplication &app, const AboutTexts &texts,
     StartState state;
     state.otherCopyRunning = !instance.tryBecomeFirst();
     state.mirleRunning = !state.otherCopyRunning && isLocalServerListening(mirleServerName());
-    const QString mirleFolder = mirleFolderOf(QApplication::applicationDirPath());
-    state.mirleLockFileExists = [&mirleFolder] {
-        return findFileIgnoringCase(mirleFolder, QStringLiteral("Mirle.lck")).has_value();
-    };
+    const shell::Paths paths = shell::Paths::forApplication();
+    state.mirleLockFileExists = [&paths] { return mirleLockFileExists(paths); };
     switch (decideStart(state)) {
     case StartAction::ActivateOtherCopy:
         instance.askFirstToActivate();

@@ -2,26 +2,22 @@
 
 #include "app/shell/AboutWindow.h"
 #include "app/shell/StartupDecision.h"
+#include "core/shell/Paths.h"
 
 #include <QApplication>
 #include <QString>
 #include <QWidget>
 #include <functional>
 #include <memory>
-#include <optional>
 
 namespace keldar::app {
 
 /// True when a program listens on the local socket `name` (answers within `timeoutMs`).
 bool isLocalServerListening(const QString &name, int timeoutMs = 200);
 
-/// The Mirle folder: the parent of the program folder, where the Mirle shell, its lock file and
-/// ours lie.
-QString mirleFolderOf(const QString &programFolder);
-
-/// The file `name` in `folder` whatever the case of its letters (the Mirle shell may write
-/// "mirle.lck"); the exact spelling wins when both exist. Nothing when there is none.
-std::optional<QString> findFileIgnoringCase(const QString &folder, const QString &name);
+/// Whether the Mirle shell's lock file ("Mirle.lck", in any case spelling) lies in the Mirle
+/// folder of the program folder `paths` stands for: then the shell started this copy itself.
+bool mirleLockFileExists(const shell::Paths &paths);
 
 /// Creates the main window once the splash is up: opens the database named by the options (or
 /// found beside the program) and builds the window on it. Returns nullptr when the program

@@ -2,6 +2,7 @@
 
 #include "app/widgets/ErrorDisplay.h"
 #include "core/shell/Errors.h"
+#include "core/shell/TextFiles.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -14,7 +15,6 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QSaveFile>
-#include <QStringEncoder>
 #include <QVBoxLayout>
 
 namespace keldar::app {
@@ -70,27 +70,9 @@ QStringList textLines(const QString &text)
     return lines;
 }
 
-QByteArray textFileBytes(const QString &text)
-{
-    QStringEncoder encoder("windows-1252", QStringConverter::Flag::Stateless);
-    QByteArray bytes;
-    for (const QString &line : textLines(text)) {
-        bytes += encoder.encode(line);
-        bytes += "\r\n";
-    }
-    return bytes;
-}
-
 void saveTextFile(const QString &path, const QString &text)
 {
-    QSaveFile file(path);
-    const QByteArray bytes = textFileBytes(text);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::WriteOnly) ||
-        file.write(bytes) != bytes.size() || !file.commit()) {
-        throw IoError(QStringLiteral("Cannot write the file '%1': %2")
-                          .arg(QDir::toNativeSeparators(path), file.errorString()),
-                      path);
-    }
+    shell::writeTextFile(path, textLines(text), shell::TextEncoding::Windows1252);
 }
 
 int printTextPages(QPagedPaintDevice &device, const QStringList &lines)

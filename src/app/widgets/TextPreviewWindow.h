@@ -16,11 +16,9 @@ namespace keldar::app {
 /// extra empty line.
 QStringList textLines(const QString &text);
 
-/// The bytes of a text file: each line of `text` in Windows-1252 followed by CR LF.
-QByteArray textFileBytes(const QString &text);
-
-/// Writes `text` as a text file (see `textFileBytes`) to a temporary file beside `path` that
-/// replaces `path` only when complete. Throws IoError when it cannot be written.
+/// Writes `text` as a text file: each line in Windows-1252 followed by CR LF, into a temporary
+/// file beside `path` that replaces `path` only when complete. Throws IoError when it cannot be
+/// written.
 void saveTextFile(const QString &path, const QString &text);
 
 /// Lays `lines` out on A4 pages of `device` (portrait, margins 12.7 mm) in Courier New 10 pt,

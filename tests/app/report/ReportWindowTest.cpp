@@ -100,10 +100,11 @@ TEST_F(ReportWindowTest, savesAPdfThatRunsOverAsManyPagesAsNeeded)
     EXPECT_EQ(pdfPages, laidOut);
 }
 
-TEST(TextPreview, splitsLinesAndWritesEachWithCrLf)
+TEST(TextPreview, splitsTheTextIntoLines)
 {
     EXPECT_EQ(textLines(QStringLiteral("a\r\nb\nc\r\n")),
               (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
-    EXPECT_EQ(textFileBytes(QStringLiteral("a\r\n\r\nb")), QByteArray("a\r\n\r\nb\r\n"));
-    EXPECT_EQ(textFileBytes(QString()), QByteArray());
+    EXPECT_EQ(textLines(QStringLiteral("a\r\n\r\nb")),
+              (QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")}));
+    EXPECT_TRUE(textLines(QString()).isEmpty());
 }

@@ -27,25 +27,17 @@ TEST(Startup, findsTheMirleShellByItsSocket)
     EXPECT_TRUE(isLocalServerListening(name));
 }
 
-TEST(Startup, theMirleFolderIsTheParentOfTheProgramFolder)
+TEST_F(StartupFiles, theShellStartedThisCopyWhenItsLockFileIsThereInAnyCase)
 {
-    EXPECT_EQ(mirleFolderOf(QStringLiteral("/x/MIRLE/KELDAR")), QStringLiteral("/x/MIRLE"));
-    EXPECT_EQ(mirleFolderOf(QStringLiteral("/x/MIRLE/KELDAR/")), QStringLiteral("/x/MIRLE"));
-    // Any length of program folder name, not only six letters.
-    EXPECT_EQ(mirleFolderOf(QStringLiteral("/x/MIRLE/keldar_gui")), QStringLiteral("/x/MIRLE"));
-}
-
-TEST_F(StartupFiles, findsTheLockFileWhateverItsCase)
-{
-    EXPECT_EQ(findFileIgnoringCase(path(), QStringLiteral("Mirle.lck")), std::nullopt);
+    const keldar::shell::Paths paths(path(QStringLiteral("keldar_gui")));
+    QDir().mkpath(path(QStringLiteral("keldar_gui")));
+    EXPECT_FALSE(mirleLockFileExists(paths));
+    // Our own lock file is not the shell's.
+    keldar::test::writeAll(path(QStringLiteral("Keldar.lck")), {});
+    EXPECT_FALSE(mirleLockFileExists(paths));
     keldar::test::writeAll(path(QStringLiteral("mirle.lck")), {});
-    EXPECT_EQ(findFileIgnoringCase(path(), QStringLiteral("Mirle.lck")),
-              path(QStringLiteral("mirle.lck")));
-    keldar::test::writeAll(path(QStringLiteral("Mirle.lck")), {});
-    EXPECT_EQ(findFileIgnoringCase(path(), QStringLiteral("Mirle.lck")),
-              path(QStringLiteral("Mirle.lck")));
-    // A folder of that name is no lock file.
-    QDir().mkpath(path(QStringLiteral("sub/KELDAR.LCK")));
-    EXPECT_EQ(findFileIgnoringCase(path(QStringLiteral("sub")), QStringLiteral("Keldar.lck")),
-              std::nullopt);
+    EXPECT_TRUE(mirleLockFileExists(paths));
+    // Not in the program folder itself.
+    const keldar::shell::Paths deeper(path(QStringLiteral("keldar_gui/sub")));
+    EXPECT_FALSE(mirleLockFileExists(deeper));
 }
