@@ -76,14 +76,15 @@ int startKeldarGui(QApplication &app, const AboutTexts &texts,
     splash->showAndWait();
     QApplication::setApplicationDisplayName(QStringLiteral("Keldar"));
 
-    std::unique_ptr<QWidget> mainWindow;
-    runGuarded(splash.get(), [&] { mainWindow = createMainWindow(options); });
-    if (!mainWindow) {
+    std::unique_ptr<MainWindowOwner> main;
+    runGuarded(splash.get(), [&] { main = createMainWindow(options); });
+    if (!main) {
         return 1;
     }
-    QObject::connect(&instance, &SingleInstance::activationRequested, mainWindow.get(),
-                     [window = mainWindow.get()] { activateWindowOf(window); });
-    mainWindow->show();
+    QWidget &mainWindow = main->window();
+    QObject::connect(&instance, &SingleInstance::activationRequested, &mainWindow,
+                     [&mainWindow] { activateWindowOf(&mainWindow); });
+    mainWindow.show();
     splash.reset();
     return app.exec();
 }

@@ -19,10 +19,20 @@ bool isLocalServerListening(const QString &name, int timeoutMs = 200);
 /// folder of the program folder `paths` stands for: then the shell started this copy itself.
 bool mirleLockFileExists(const shell::Paths &paths);
 
+/// The main window together with everything it works on (the database module, its rules, the
+/// prompter), kept alive as long as the program runs; the window goes first.
+class MainWindowOwner
+{
+public:
+    virtual ~MainWindowOwner() = default;
+    virtual QWidget &window() = 0;
+};
+
 /// Creates the main window once the splash is up: opens the database named by the options (or
-/// found beside the program) and builds the window on it. Returns nullptr when the program
-/// cannot work (the user has been told why); the start-up then ends with exit code 1.
-using MainWindowFactory = std::function<std::unique_ptr<QWidget>(const StartOptions &)>;
+/// found beside the program) and builds the window on it. Returns nullptr, or throws (a silent
+/// abort when the user has been told why), when the program cannot work; the start-up then ends
+/// with exit code 1.
+using MainWindowFactory = std::function<std::unique_ptr<MainWindowOwner>(const StartOptions &)>;
 
 /// The start-up of the windowed program, from the command line to the end of its event loop:
 /// one copy per user, the Mirle shell's rule, the splash window, the main window. Returns the
