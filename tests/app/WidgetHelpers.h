@@ -28,6 +28,24 @@ inline void onNextMessageBox(std::function<void(QMessageBox &)> handle)
     timer->start();
 }
 
+/// Calls `handle` with the first modal window of type T that opens (polling every 10 ms), for
+/// tests that fill in a dialog. The handler must close it.
+template <typename T> void onNextModal(std::function<void(T &)> handle)
+{
+    auto *timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, handle]() {
+        auto *window = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (window == nullptr) {
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        handle(*window);
+    });
+    timer->start();
+}
+
 /// The child of `parent` with the given objectName and type; fails the test when missing.
 template <typename T> T *child(QWidget &parent, const QString &name)
 {
