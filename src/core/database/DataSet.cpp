@@ -1,5 +1,6 @@
 #include "core/database/DataSet.h"
 
+#include "core/database/FieldCatalogue.h"
 #include "core/database/SqlUtil.h"
 #include "core/shell/Numbers.h"
 
@@ -25,8 +26,32 @@ std::size_t at(int index) { return static_cast<std::size_t>(index); }
 /// Completes a column from the field catalogue: kind, width, fixed range and display format.
 void describeFromCatalogue(const QString &table, ColumnInfo &column)
 {
-    (void)table;
-    (void)column;
+    const FieldInfo *field = findField(table, column.name);
+    if (!field) {
+        return;
+    }
+    switch (field->type) {
+    case FieldType::Text:
+    case FieldType::Memo:
+        column.kind = ColumnKind::Text;
+        break;
+    case FieldType::Integer:
+        column.kind = ColumnKind::Integer;
+        break;
+    case FieldType::Double:
+        column.kind = ColumnKind::Double;
+        break;
+    case FieldType::Boolean:
+        column.kind = ColumnKind::Boolean;
+        break;
+    case FieldType::DateTime:
+        column.kind = ColumnKind::DateTime;
+        break;
+    }
+    column.width = field->width;
+    column.minValue = field->minValue;
+    column.maxValue = field->maxValue;
+    column.displayFormat = field->displayFormat;
 }
 
 ColumnKind kindOfDeclaredType(const QString &declared, int &width)
