@@ -263,8 +263,9 @@ private:
     void readTableInfo(const QString &table);
     void load();
     QString selectStatement(std::vector<QVariant> &binds) const;
-    void requeryFromMaster();
-    void notifyDetails();
+    QVariantList masterLinkValues() const;
+    void requeryFromMaster(bool onlyIfLinkChanged = false);
+    void notifyDetails(bool onlyIfLinkChanged = false);
     void setState(DataSetState s);
     void goTo(int index);
     void requireOpen() const;
@@ -296,6 +297,7 @@ private:
     DataSet *m_master = nullptr;
     std::vector<std::pair<QString, QString>> m_links;
     std::vector<DataSet *> m_details;
+    QVariantList m_loadedLink; ///< the master's link values the rows were read for
     std::vector<std::pair<QString, QVariant>> m_filter;
     bool m_filtered = false;
 
