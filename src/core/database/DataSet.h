@@ -92,8 +92,8 @@ enum class DataSetState { Closed, Browse, Edit, Insert };
 /// A named set of rows from one table (optionally filtered by link columns to a master data set
 /// and by equality filters) or from a fixed SQL text with bound parameters. The rows are read once
 /// on opening and cached (a static cursor; no read lock stays open); one row is current. Edits go
-/// through a buffer: `edit`/`insert`, `setValue`, then `post` writes the row with bound values
-/// (table data sets by rowid, SQL data sets with an update table by that table's primary key) or
+/// through a buffer: `edit`/`insert`, `setValue`, then `post` writes the row with bound values,
+/// keyed on the primary key of the table as read (the rowid for tables without a key) or
 /// `cancel` drops it. Every operation runs the hooks of `rules()`; a hook that throws
 /// `SilentAbort` leaves the data set exactly as it was before the operation.
 ///
@@ -292,7 +292,7 @@ private:
     bool m_writable = true;
     QString m_sql;
     std::map<QString, QVariant> m_params;
-    QStringList m_updateKey; ///< primary key of the update table (SQL data sets)
+    QStringList m_updateKey; ///< primary key columns of the table
 
     DataSet *m_master = nullptr;
     std::vector<std::pair<QString, QString>> m_links;

@@ -346,14 +346,20 @@ void DataSet::remove()
 
 std::vector<std::pair<QString, QVariant>> DataSet::keyOfRow(int row) const
 {
+    // The primary key as read (so a key changed in the edit still finds its row); the rowid
+    // for tables without a key, or a row whose key is incomplete.
     std::vector<std::pair<QString, QVariant>> key;
-    if (!m_isSql) {
-        key.emplace_back(QStringLiteral("rowid"), m_rowIds[at(row)]);
-        return key;
-    }
     for (const QString &column : m_updateKey) {
         const int index = columnIndex(column);
-        key.emplace_back(column, index >= 0 ? m_rows[at(row)][at(index)] : QVariant());
+        const QVariant value = index >= 0 ? m_rows[at(row)][at(index)] : QVariant();
+        if (value.isNull() && !m_isSql) {
+            key.clear();
+            break;
+        }
+        key.emplace_back(column, value);
+    }
+    if (key.empty() && !m_isSql) {
+        key.emplace_back(QStringLiteral("rowid"), m_rowIds[at(row)]);
     }
     return key;
 }

@@ -1,5 +1,6 @@
 #include "core/database/TdmKeldar.h"
 
+#include "core/database/FieldCatalogue.h"
 #include "core/database/SqlUtil.h"
 #include "core/shell/Numbers.h"
 #include "core/shell/Prompter.h"
@@ -278,6 +279,11 @@ void TdmKeldar::createDataSets()
         {"tblApplicationsCopy", "KeldarApplications"},
     };
     for (const DataSetDef &def : defs) {
+        // Table names in statements come only from the catalogue.
+        if (!tableNames().contains(q(def.table), Qt::CaseInsensitive)) {
+            throw keldar::Error(QStringLiteral("The data set '%1' names the unknown table '%2'.")
+                                    .arg(q(def.name), q(def.table)));
+        }
         std::unique_ptr<DataSet> ds;
         if (def.sql) {
             QString text = q(def.sql);
