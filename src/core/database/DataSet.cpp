@@ -291,6 +291,7 @@ void DataSet::readColumns(const QSqlRecord &record)
         }
         m_columns.push_back(column);
     }
+    indexColumns();
 }
 
 QString DataSet::selectStatement(std::vector<QVariant> &binds) const
@@ -417,6 +418,7 @@ void DataSet::readColumnsFromTableInfo()
         }
         m_columns.push_back(column);
     }
+    indexColumns();
 }
 
 void DataSet::open()
@@ -539,14 +541,24 @@ void DataSet::resumeNotifications()
 
 // --- columns -----------------------------------------------------------------------------
 
+void DataSet::indexColumns()
+{
+    m_columnByName.clear();
+    m_columnByLowerName.clear();
+    for (int i = 0; i < columnCount(); ++i) {
+        // A join may repeat a name: the first column of that name wins.
+        m_columnByName.try_emplace(m_columns[at(i)].name, i);
+        m_columnByLowerName.try_emplace(m_columns[at(i)].name.toLower(), i);
+    }
+}
+
 int DataSet::columnIndex(const QString &column) const
 {
-    for (int i = 0; i < columnCount(); ++i) {
-        if (m_columns[at(i)].name.compare(column, Qt::CaseInsensitive) == 0) {
-            return i;
-        }
+    if (const auto exact = m_columnByName.find(column); exact != m_columnByName.end()) {
+        return exact->second;
     }
-    return -1;
+    const auto found = m_columnByLowerName.find(column.toLower());
+    return found == m_columnByLowerName.end() ? -1 : found->second;
 }
 
 int DataSet::checkedColumn(const QString &column) const

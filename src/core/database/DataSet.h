@@ -260,6 +260,7 @@ private:
 
     void readColumns(const QSqlRecord &record);
     void readColumnsFromTableInfo();
+    void indexColumns();
     void readTableInfo(const QString &table);
     void load();
     QString selectStatement(std::vector<QVariant> &binds) const;
@@ -303,6 +304,7 @@ private:
 
     DataSetRules m_rules;
     std::vector<ColumnInfo> m_columns;
+    std::map<QString, int> m_columnByName, m_columnByLowerName;
     std::map<QString, std::pair<double, double>> m_rangeOverrides; ///< lower-case column name
     std::map<QString, ColumnInfo> m_tableInfo;                     ///< lower-case column name
     QStringList m_tableOrder; ///< columns of the table in physical order
