@@ -21,10 +21,10 @@ CrossSectionView::CrossSectionView(Kind kind, QWidget *parent)
     addLabel(QStringLiteral("lblH"), 33, 107);
     addLabel(QStringLiteral("lblC1"), 196, 100);
     addLabel(QStringLiteral("lblC2"), 340, 100);
-    addLabel(QStringLiteral("lblD"), 258, 212);
-    addLabel(QStringLiteral("lblF"), 376, 150);
-    addLabel(QStringLiteral("lblW"), 376, 188);
-    addLabel(QStringLiteral("lblW2"), 250, 200);
+    addLabel(QStringLiteral("lblD"), 262, 213);
+    addLabel(QStringLiteral("lblF"), 380, 150);
+    addLabel(QStringLiteral("lblW"), 358, 185);
+    addLabel(QStringLiteral("lblW2"), 246, 197);
     const int letterX[] = {186, 246, 306, 366};
     const QString letters[] = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
                                QStringLiteral("D")};
@@ -101,11 +101,11 @@ void CrossSectionView::paintEvent(QPaintEvent *)
         p.drawLine(80, 120, 80, 90);
         p.drawEllipse(QPoint(80, 65), 20, 28);
         p.setPen(QPen(Qt::black, 1));
-        p.drawRect(30, 100, 14, 14);
+        p.drawRect(20, 104, 14, 14);
         for (int fan = 0; fan < 3; ++fan) {
-            const int y = 98 - 10 * fan;
+            const int y = 106 - 8 * fan;
             for (int ray = -1; ray <= 1; ++ray)
-                p.drawLine(46, y, 58, y + 4 * ray);
+                p.drawLine(36, y, 56, y + 3 * ray);
         }
     }
 
