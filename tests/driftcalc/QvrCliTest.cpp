@@ -219,3 +219,37 @@ TEST(QvrCli, listsAndTables)
     EXPECT_NE(help.out.find("fruit trees; 6m crop-free"), std::string::npos);
     EXPECT_NE(run({"--version"}).out.find("qvr-cli"), std::string::npos);
 }
+
+TEST(QvrCli, batchPrintsOneLinePerInputLineAndGoesOnAfterErrors)
+{
+    TestFolder folder;
+    const auto input = folder.path() / "in.csv";
+    writeFile(input, "family,crop,technique,water,stage,limit\r\n"
+                     "nl,potato,,,,\r\n"
+                     "# a comment\r\n"
+                     "focus,\"cereals, winter\",,0,,20\r\n"
+                     "nl,tulip,,,,\r\n"
+                     "ctb,\"fruit trees; conventional\",,,leafless,\r\n"
+                     "nl,potato,,,,abc\r\n"
+                     "focus,maize,,,,\r\n"
+                     "nl,\"potato\r\n");
+    const CliRun text = run({"batch", input.string()});
+    EXPECT_EQ(text.code, 2);
+    EXPECT_EQ(text.out, "2\tdrift\t2.2\t6.4\n"
+                        "4\tzone\t< 0\n"
+                        "5\terror\t2\tunknown crop \"tulip\"; valid crops:   0  potato   1  flower "
+                        "bulb   2  sugar beet   3  cereals   4  fruit trees, in leaf   5  fruit "
+                        "trees, leafless   6  bare soil\n"
+                        "6\tdrift\t17\t0.00\n"
+                        "7\terror\t2\tEnter a valid drift value first (i.e. floating point value)\n"
+                        "8\terror\t3\tNo best fitting crop available. Crop is too high (>1m) to "
+                        "estimate spray drift.\n"
+                        "9\terror\t1\tunbalanced quotes\n");
+
+    std::istringstream in("nl,potato,,,,1\n");
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(runQvrCli({"batch", "-", "--format", "json"}, in, out, err), 0);
+    EXPECT_EQ(out.str(), "{\"line\": 1, \"zone\": {\"value\": 1.7850000000000001, \"text\": "
+                         "\"1.785\"}, \"limit\": 1, \"messages\": []}\n");
+}

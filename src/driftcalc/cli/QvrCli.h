@@ -20,4 +20,8 @@ enum ExitCode : int {
 /// Runs qvr-cli with `args` (without the program name). Results go to `out`, diagnostics to `err`.
 int runQvrCli(const std::vector<std::string> &args, std::ostream &out, std::ostream &err);
 
+/// As above; `batch -` reads its lines from `in`.
+int runQvrCli(const std::vector<std::string> &args, std::istream &in, std::ostream &out,
+              std::ostream &err);
+
 } // namespace qvr::cli
