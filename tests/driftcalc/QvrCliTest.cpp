@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <sys/wait.h>
+#include <cstdlib>
 
 using namespace qvr;
 using qvr::cli::runQvrCli;
@@ -188,6 +190,7 @@ TEST(QvrCli, saveFollowsTheRunIndex)
     EXPECT_EQ(broken.err.find("new file created"), std::string::npos);
 
     EXPECT_EQ(run({"save", "focus", "--crop", "maize", "--dir", dir}).code, 3);
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "QVRrunx.lck"));
     EXPECT_EQ(run({"save", "nl", "--crop", "potato"}).code, 1);
     EXPECT_EQ(run({"save", "nl", "--crop", "potato", "--dir", dir + "/missing"}).code, 4);
 }
@@ -252,4 +255,34 @@ TEST(QvrCli, batchPrintsOneLinePerInputLineAndGoesOnAfterErrors)
     EXPECT_EQ(runQvrCli({"batch", "-", "--format", "json"}, in, out, err), 0);
     EXPECT_EQ(out.str(), "{\"line\": 1, \"zone\": {\"value\": 1.7850000000000001, \"text\": "
                          "\"1.785\"}, \"limit\": 1, \"messages\": []}\n");
+}
+
+TEST(QvrCli, programReturnsTheExitCodes)
+{
+    TestFolder folder;
+    const std::string program = std::string(KELDAR_BIN_DIR) + "/qvr-cli";
+    auto status = [&](const std::string &args) {
+        const std::string command = "'" + program + "' " + args + " > '" +
+                                    (folder.path() / "out.txt").string() + "' 2> '" +
+                                    (folder.path() / "err.txt").string() + "'";
+        const int raw = std::system(command.c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    };
+    EXPECT_EQ(status("drift nl --crop potato --format json"), 0);
+    EXPECT_NE(readFile(folder.path() / "out.txt").find("\"text\": \"2.2\""), std::string::npos);
+    EXPECT_EQ(status("drift focus --crop maize"), 3);
+    EXPECT_NE(readFile(folder.path() / "err.txt").find("Crop is too high"), std::string::npos);
+    EXPECT_EQ(status("drift"), 1);
+    EXPECT_EQ(status("zone nl --crop potato --limit nan"), 2);
+}
+
+TEST(QvrCli, saveWaitsForALockedIndexAndThenGivesUp)
+{
+    TestFolder folder;
+    writeFile(folder.path() / "QVRrunx.lck", "");
+    const CliRun locked = run({"save", "nl", "--crop", "potato", "--dir", folder.path().string()});
+    EXPECT_EQ(locked.code, 4);
+    EXPECT_NE(locked.err.find("locked"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "QVRrunx.dat"));
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "QVRrunx.lck"));
 }

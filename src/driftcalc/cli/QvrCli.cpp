@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include <optional>
 #include <ostream>
 #include <stdexcept>
+#include <thread>
 
 namespace qvr::cli {
 
@@ -555,6 +557,42 @@ int runZone(const Options &o, std::ostream &out, std::ostream &err)
     return exitOk;
 }
 
+/// Serialises run-index updates of parallel qvr-cli runs on one folder: the lock file is created
+/// exclusively and removed again when the save is done.
+class IndexLock
+{
+public:
+    explicit IndexLock(const std::filesystem::path &folder)
+        : m_path(folder / "QVRrunx.lck")
+    {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            if (std::FILE *f = std::fopen(m_path.c_str(), "wx")) {
+                std::fclose(f);
+                m_held = true;
+                return;
+            }
+            if (!std::filesystem::exists(m_path))
+                fail(exitIo, "cannot create the lock file " + m_path.string());
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        fail(exitIo, "the run index is locked by another run; remove " + m_path.string() +
+                         " if no other run is going on");
+    }
+    ~IndexLock()
+    {
+        if (m_held) {
+            std::error_code ignored;
+            std::filesystem::remove(m_path, ignored);
+        }
+    }
+    IndexLock(const IndexLock &) = delete;
+    IndexLock &operator=(const IndexLock &) = delete;
+
+private:
+    std::filesystem::path m_path;
+    bool m_held = false;
+};
+
 int runSave(const Options &o, std::ostream &out, std::ostream &err)
 {
     if (o.positional.size() != 2)
@@ -582,6 +620,7 @@ int runSave(const Options &o, std::ostream &out, std::ostream &err)
     std::error_code ec;
     if (!std::filesystem::is_directory(*o.dir, ec))
         fail(exitIo, "folder does not exist: " + *o.dir);
+    const IndexLock lock(*o.dir);
     ResultStore store(*o.dir);
     const Messages startUp = store.startUp();
     for (const Message &m : startUp)
