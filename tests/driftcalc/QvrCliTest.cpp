@@ -95,6 +95,15 @@ TEST(QvrCli, selectsByNameOrIndex)
     const CliRun ctb = run({"drift", "ctb", "--crop", "fruit trees; conventional", "--stage",
                          "leafless", "--format", "kv"});
     EXPECT_EQ(ctb.out, readFile(fixture("CTB0001.dat")));
+    const CliRun fruit = run({"drift", "nl", "--crop", "Fruit Trees", "--stage", "leafless"});
+    EXPECT_EQ(fruit.code, 0) << fruit.err;
+    EXPECT_NE(fruit.out.find("crop type:            fruit trees, leafless\n"), std::string::npos);
+    EXPECT_NE(fruit.out.find("surface water (B-C):  17  [4.500 - 5.500 m]\n"), std::string::npos)
+        << fruit.out;
+    EXPECT_NE(fruit.out.find("distance from last crop row\n"), std::string::npos);
+    EXPECT_EQ(run({"drift", "nl", "--crop", "fruit trees", "--stage", "in-leaf", "--format", "kv"})
+                  .out,
+              run({"drift", "nl", "--crop", "4", "--format", "kv"}).out);
     const CliRun ctbText = run({"drift", "ctb", "--crop", "5", "--stage=leafless"});
     EXPECT_NE(ctbText.out.find("spray drift [% of applied dosage]:  17\n"), std::string::npos)
         << ctbText.out;
@@ -115,6 +124,9 @@ TEST(QvrCli, reportsErrorsWithTheirExitCodes)
         {{"drift", "focus", "--crop", "potatoes", "--water", "ditch (Dutch std.)"}, 2,
          "unknown water body"},
         {{"drift", "ctb", "--crop", "0", "--stage", "green"}, 1, "--stage"},
+        {{"drift", "nl", "--crop", "potato", "--stage", "leafless"}, 1, "fruit trees only"},
+        {{"drift", "nl", "--crop", "fruit trees, in leaf", "--stage", "leafless"}, 1,
+         "contradicts"},
         {{"drift", "focus", "--crop", "maize"}, 3, "Crop is too high (>1m)"},
         {{"zone", "nl", "--crop", "potato", "--limit", "1.0abc"}, 2, "Enter a valid drift value"},
         {{"zone", "focus", "--crop", "maize", "--limit", "1"}, 3, "No best fitting crop"},

@@ -34,7 +34,7 @@ constexpr const char *usageText =
     "  qvr-cli list   techniques --family nl|focus --crop C\n"
     "  qvr-cli tables nl|focus\n"
     "  qvr-cli drift  ctb   --crop C [--stage in-leaf|leafless]\n"
-    "  qvr-cli drift  nl    --crop C [--technique T] [--water W]\n"
+    "  qvr-cli drift  nl    --crop C [--technique T] [--water W] [--stage in-leaf|leafless]\n"
     "  qvr-cli drift  focus --crop C [--technique T] [--water W] [--extended]\n"
     "  qvr-cli zone   nl|focus <selectors as for drift> --limit L [--exact]\n"
     "  qvr-cli save   ctb|nl|focus <selectors> (--dir DIR [--overwrite] | --output FILE|-)\n"
@@ -43,7 +43,8 @@ constexpr const char *usageText =
     "\n"
     "Selectors take the exact name from the tables (blanks around it and case do not matter)\n"
     "or its 0-based index. Defaults: the first technique, the first water body of the family,\n"
-    "stage in-leaf. For FOCUS-like crops, --technique picks from the extended techniques; any\n"
+    "stage in-leaf. In nl, --crop \"fruit trees\" with --stage picks the fruit-tree crop type\n"
+    "of that stage. For FOCUS-like crops, --technique picks from the extended techniques; any\n"
     "technique but the first implies --extended.\n"
     "'save --dir' numbers the file in DIR by its run index QVRrunx.dat, as the windows do;\n"
     "'save --output' writes one result file (or '-' for standard output) and leaves the index.\n"
@@ -284,6 +285,21 @@ void requireCrop(const Options &o)
         fail(exitUsage, "--crop is required");
 }
 
+/// NL crop types of fruit trees in leaf and leafless.
+constexpr int fruitInLeaf = 4;
+constexpr int fruitLeafless = 5;
+
+/// True for "leafless", false for "in-leaf".
+bool parseStage(const std::string &stage)
+{
+    const std::string s = lowerTrimmed(stage);
+    if (s == "leafless")
+        return true;
+    if (s != "in-leaf")
+        fail(exitUsage, "--stage must be in-leaf or leafless");
+    return false;
+}
+
 Scenario evaluate(Family family, const Options &o)
 {
     requireCrop(o);
@@ -296,24 +312,35 @@ Scenario evaluate(Family family, const Options &o)
         if (o.technique || o.water || o.extended)
             fail(exitUsage, "--technique, --water and --extended do not apply to ctb");
         const int row = select(ctbNames(), *o.crop, "crop");
-        bool leafless = false;
-        if (o.stage) {
-            if (*o.stage == "leafless")
-                leafless = true;
-            else if (*o.stage != "in-leaf")
-                fail(exitUsage, "--stage must be in-leaf or leafless");
-        }
+        const bool leafless = o.stage && parseStage(*o.stage);
         AssembleCTB(s, row, leafless);
         sc.hasStages = ctbTable[static_cast<std::size_t>(row)].HasStages;
         return sc;
     }
     case Family::Nl: {
-        if (o.stage || o.extended)
-            fail(exitUsage, "--stage and --extended do not apply to nl");
+        if (o.extended)
+            fail(exitUsage, "--extended does not apply to nl");
         const WorkingCropTable working = PrepareNLScenarios();
         const auto waters = PrepareWaterBodies(Family::Nl);
         const int water = o.water ? select(waterNames(waters), *o.water, "water body") : 0;
-        const int type = select(nlCropNames(), *o.crop, "crop");
+        int type = 0;
+        if (o.stage) {
+            // The two fruit-tree crop types are one crop in two stages.
+            const bool leafless = parseStage(*o.stage);
+            const int staged = leafless ? fruitLeafless : fruitInLeaf;
+            if (lowerTrimmed(*o.crop) == "fruit trees") {
+                type = staged;
+            } else {
+                type = select(nlCropNames(), *o.crop, "crop");
+                if (type != fruitInLeaf && type != fruitLeafless)
+                    fail(exitUsage, "--stage applies to fruit trees only");
+                if (type != staged)
+                    fail(exitUsage, "--stage contradicts the crop \"" + trimBlanks(*o.crop) +
+                                        "\"");
+            }
+        } else {
+            type = select(nlCropNames(), *o.crop, "crop");
+        }
         const int technique =
             o.technique ? select(nlTechniqueList(working, type), *o.technique, "technique") : 0;
         SelectWaterBody(s, waters[static_cast<std::size_t>(water)]);
