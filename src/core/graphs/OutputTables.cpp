@@ -2,7 +2,12 @@
 
 #include "core/graphs/TableScanner.h"
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace keldar::graphs {
@@ -43,9 +48,32 @@ ColumnView integerColumn(const char *name, const std::vector<std::int32_t> &valu
     return view;
 }
 
+// Large columns are written once from start to end: ask for huge pages where the system
+// offers them, which saves most of the page faults of filling hundreds of MB.
+void adviseLargeColumn(void *data, std::size_t bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t hugePage = std::uintptr_t(2) << 20;
+    if (bytes < 2 * hugePage) {
+        return;
+    }
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (begin + hugePage - 1) & ~(hugePage - 1);
+    const std::uintptr_t last = (begin + bytes) & ~(hugePage - 1);
+    if (last > first) {
+        ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+    }
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
 template <typename... Vectors> void reserveAll(std::size_t n, Vectors &...vectors)
 {
-    (vectors.reserve(n), ...);
+    ((vectors.reserve(n),
+      adviseLargeColumn(vectors.data(), vectors.capacity() * sizeof(*vectors.data()))),
+     ...);
 }
 
 template <typename... Vectors> void clearAll(Vectors &...vectors)
