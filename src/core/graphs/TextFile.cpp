@@ -56,7 +56,7 @@ void TDxLine::Parse(std::string_view text)
         while (p < all.size() && all[p] != ' ') {
             ++p;
         }
-        m_tokens.push_back(all.substr(start, p - start));
+        m_tokens.push_back({start, p - start});
     }
 }
 
@@ -68,7 +68,7 @@ std::string_view TDxLine::Token(int n) const
     if (n < 0 || n > TokenCount()) {
         return {};
     }
-    return m_tokens[static_cast<std::size_t>(n - 1)];
+    return view(m_tokens[static_cast<std::size_t>(n - 1)]);
 }
 
 std::string_view TDxLine::RestOfLine(int n) const
@@ -79,15 +79,13 @@ std::string_view TDxLine::RestOfLine(int n) const
     if (n < 0 || n > TokenCount()) {
         return {};
     }
-    const std::string_view all(m_text);
-    return all.substr(static_cast<std::size_t>(m_tokens[static_cast<std::size_t>(n - 1)].data() -
-                                               all.data()));
+    return std::string_view(m_text).substr(m_tokens[static_cast<std::size_t>(n - 1)].start);
 }
 
 int TDxLine::IndexOfToken(std::string_view text) const
 {
     for (std::size_t i = 0; i < m_tokens.size(); ++i) {
-        if (m_tokens[i] == text) {
+        if (view(m_tokens[i]) == text) {
             return static_cast<int>(i) + 1;
         }
     }
@@ -100,7 +98,7 @@ bool TDxLine::StartsWithTokens(std::span<const std::string_view> tokens) const
         return false;
     }
     for (std::size_t i = 0; i < tokens.size(); ++i) {
-        if (m_tokens[i] != tokens[i]) {
+        if (view(m_tokens[i]) != tokens[i]) {
             return false;
         }
     }

@@ -45,11 +45,21 @@ public:
     }
     bool TokenIs(std::string_view text, int n) const { return Token(n) == text; }
     std::string_view FirstToken() const { return Token(1); }
-    std::string_view LastToken() const { return Token(TokenCount()); }
+    std::string_view LastToken() const { return TokenCount() > 0 ? Token(TokenCount()) : ""; }
 
 private:
+    struct Span
+    {
+        std::size_t start;
+        std::size_t length;
+    };
+    std::string_view view(const Span &span) const
+    {
+        return std::string_view(m_text).substr(span.start, span.length);
+    }
+
     std::string m_text;
-    std::vector<std::string_view> m_tokens;
+    std::vector<Span> m_tokens; ///< positions, so that copies of a line stay valid
 };
 
 /// Reads a text file line by line, in big blocks. Lines end with CR LF or LF; a final line
