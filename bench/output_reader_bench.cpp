@@ -5,7 +5,8 @@
 //
 // Without an argument (or with a size) a synthetic ".cwa" file of at least that many MB
 // (default 160) is written to a temporary folder first. Prints the file size, both times,
-// their ratio and the peak resident memory.
+// their ratio and the peak resident memory. Both are measured three times, alternately,
+// and the best of each is compared.
 #include "core/graphs/OutputTables.h"
 #include "core/graphs/SyntheticOutput.h"
 
@@ -14,6 +15,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -86,21 +88,37 @@ int main(int argc, char **argv)
     countLines(native); // bring the file into the page cache for both measurements
     const long rssBefore = peakRssKb();
 
-    auto start = Clock::now();
-    const long long lines = countLines(native);
-    const double countSeconds = secondsSince(start);
+    // Each measurement runs three times, alternating, and the best time counts: the machine
+    // may be busy with other work.
+    constexpr int rounds = 3;
+    double countSeconds = 1e9;
+    double readSeconds = 1e9;
+    long long lines = 0;
+    std::size_t records = 0;
+    int timeCount = 0;
+    int maxSegment = 0;
+    for (int round = 1; round <= rounds; ++round) {
+        auto start = Clock::now();
+        lines = countLines(native);
+        const double counted = secondsSince(start);
 
-    keldar::graphs::WaterConcentrationTable table;
-    start = Clock::now();
-    table.load(path, 1000.0);
-    const double readSeconds = secondsSince(start);
+        keldar::graphs::WaterConcentrationTable table;
+        start = Clock::now();
+        table.load(path, 1000.0);
+        const double read = secondsSince(start);
+        records = table.count();
+        timeCount = table.timeCount;
+        maxSegment = table.maxSegment;
+        std::printf("round %d: line count %.3f s, read %.3f s\n", round, counted, read);
+        countSeconds = std::min(countSeconds, counted);
+        readSeconds = std::min(readSeconds, read);
+    }
     const long rssAfter = peakRssKb();
 
     std::printf("line count (fgets loop): %lld lines in %.3f s (%.0f MB/s)\n", lines,
                 countSeconds, fileMb / countSeconds);
     std::printf("record table: %zu records, %d output times, %d segments in %.3f s (%.0f MB/s)\n",
-                table.count(), table.timeCount, table.maxSegment, readSeconds,
-                fileMb / readSeconds);
+                records, timeCount, maxSegment, readSeconds, fileMb / readSeconds);
     std::printf("ratio read / line count: %.2f\n", readSeconds / countSeconds);
     std::printf("peak RSS: %.1f MB before reading, %.1f MB after (file %.1f MB)\n",
                 static_cast<double>(rssBefore) / 1024.0, static_cast<double>(rssAfter) / 1024.0,
