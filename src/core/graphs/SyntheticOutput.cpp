@@ -383,7 +383,7 @@ void writeMeasured(Writer &w, const SyntheticOptions &o, Random &rnd)
             if (o.sedimentMeasures) {
                 w.fix(0.01 * (s - 1), 3, 8);
                 w.fix(0.01 * s, 3, 8);
-                c > 0 ? w.sci(c * 0.1, 3, 11) : w.sci(0.0, 3, 11);
+                w.sci(c * 0.1, 3, 11);
                 w.sci(c * 0.01, 3, 11);
             } else {
                 w.fix(10.0 * s - 5.0, 1, 8);

@@ -317,6 +317,41 @@ TEST_F(GraphLoadersTest, aSingleSegmentIsDrawnAsAFlatLine)
     EXPECT_TRUE(empty.series.empty());
 }
 
+TEST_F(GraphLoadersTest, aMissingSegmentLineDoesNotMixOutputTimes)
+{
+    // Segment 2 is missing at 14h00: that profile has two points and the next one starts at
+    // its own time (fixed blocks of three records would straddle two times).
+    keldar::test::writeAll(path(QStringLiteral("gap.cwa")),
+                           "* Dat-Hr\r\n*\r\n*\r\n"
+                           "05-Jan-1981-13h00 0.5 1 5.0 1E-3 0 0 0\r\n"
+                           "05-Jan-1981-13h00 0.5 2 15.0 2E-3 0 0 0\r\n"
+                           "05-Jan-1981-13h00 0.5 3 25.0 3E-3 0 0 0\r\n"
+                           "05-Jan-1981-14h00 0.6 1 5.0 4E-3 0 0 0\r\n"
+                           "05-Jan-1981-14h00 0.6 3 25.0 6E-3 0 0 0\r\n"
+                           "05-Jan-1981-15h00 0.7 1 5.0 7E-3 0 0 0\r\n"
+                           "05-Jan-1981-15h00 0.7 2 15.0 8E-3 0 0 0\r\n"
+                           "05-Jan-1981-15h00 0.7 3 25.0 9E-3 0 0 0\r\n");
+    RunOutput run;
+    run.runFile = path(QStringLiteral("gap.dum"));
+    TGraphConcentrationDistance profiles(prompter);
+    ASSERT_TRUE(profiles.LoadWaterProfiles(run));
+    EXPECT_EQ(profiles.ListOutputTimes().size(), 3);
+    ChartModel chart;
+    ASSERT_TRUE(profiles.PlotWaterProfile(0, chart, *makeModelTime(1981, 1, 5, 14, 0)));
+    EXPECT_EQ(chart.series[0].x, (std::vector<double>{5, 25}));
+    ASSERT_TRUE(profiles.PlotWaterProfile(1, chart, *makeModelTime(1981, 1, 5, 15, 0)));
+    EXPECT_EQ(chart.series[1].x, (std::vector<double>{5, 15, 25}));
+    EXPECT_NEAR(chart.series[1].y[0], 7.0, 1e-12);
+
+    TGraphConcentrationTime series(prompter);
+    ASSERT_TRUE(series.LoadWaterConcentrations(run));
+    EXPECT_EQ(series.ListWaterSegments(),
+              (QStringList{QStringLiteral("5"), QStringLiteral("15"), QStringLiteral("25")}));
+    ChartModel middle;
+    ASSERT_TRUE(series.PlotWaterConcentrationTime(2, middle));
+    EXPECT_EQ(middle.series[3].x, (std::vector<double>{0, 2.0 / 24}));
+}
+
 TEST_F(GraphLoadersTest, residenceTimeBarsStandMidMonth)
 {
     ResidenceTimeGraph loader(prompter);
