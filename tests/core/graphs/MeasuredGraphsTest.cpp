@@ -1,3 +1,4 @@
+#include "core/graphs/Comparison.h"
 #include "core/graphs/MeasuredGraphs.h"
 
 #include "support/ScriptedPrompter.h"
@@ -157,4 +158,32 @@ TEST(Comparison, scaleAxisPadsTheShorterLegend)
     EXPECT_EQ(a.series[0].title, QStringLiteral("123456789           "));
     EXPECT_EQ(a.series[1].title, QStringLiteral("12345"));
     EXPECT_EQ(b.series[1].title, QStringLiteral("x"));
+}
+
+TEST(Comparison, captionsNameBothRunsFiles)
+{
+    const QString current = QStringLiteral("/p/keldar/R1.dum");
+    const QString other = otherRunFile(QStringLiteral("/q"), QStringLiteral("R2"));
+    EXPECT_EQ(other, QStringLiteral("/q/keldar/R2.dum"));
+    const auto flux = runComparisonCaptions(CompareChart::WaterFlux, current, other);
+    EXPECT_EQ(flux.window, QStringLiteral(" Water drained or runoff riperian land of "));
+    EXPECT_EQ(flux.main, QStringLiteral("Run : /p/keldar/R1.hyb"));
+    EXPECT_EQ(flux.comparison, QStringLiteral("Run : /q/keldar/R2.hyb"));
+    const auto time = runComparisonCaptions(CompareChart::WaterConcentrationTime, current, other,
+                                            QStringLiteral("5"), QStringLiteral("15"));
+    EXPECT_EQ(time.main, QStringLiteral("Run : /p/keldar/R1.cwa,  at distance: 5 "));
+    EXPECT_EQ(time.comparison, QStringLiteral("Run : /q/keldar/R2.cwa,  at distance: 15 "));
+    const auto depth = runComparisonCaptions(CompareChart::SedimentConcentrationDepth, current, other);
+    EXPECT_EQ(depth.main, QStringLiteral("Run : /p/keldar/R1.cw*"));
+    EXPECT_FALSE(allowsMeasuredData(CompareChart::Outflow));
+    EXPECT_TRUE(allowsMeasuredData(CompareChart::SedimentConcentrationDepth));
+    const auto measured = measuredComparisonCaptions(CompareChart::WaterConcentrationDistance, current);
+    EXPECT_EQ(measured.window,
+              QStringLiteral(" Concentration of pesticide in water [f(x)] and sediment [f(z)] "));
+    EXPECT_EQ(measured.comparison, QStringLiteral("Run : /p/keldar/R1.cw*"));
+    const auto measuredTime = measuredComparisonCaptions(CompareChart::WaterConcentrationTime, current,
+                                                         QStringLiteral("100"),
+                                                         QStringLiteral("0.01 - 0.03"));
+    EXPECT_EQ(measuredTime.comparison,
+              QStringLiteral("Run : /p/keldar/R1.cw*,  at distance: 0.01 - 0.03 "));
 }
