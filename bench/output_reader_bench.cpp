@@ -12,14 +12,12 @@
 
 #include <QFileInfo>
 #include <QTemporaryDir>
-
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/resource.h>
 
 namespace {
 
@@ -76,8 +74,8 @@ int main(int argc, char **argv)
         options.hours = static_cast<int>(sizeMb * 1024 * 1024 / bytesPerHour) + 1;
         path = dir.filePath(QStringLiteral("bench.cwa"));
         const auto start = Clock::now();
-        keldar::graphs::writeSyntheticOutput(keldar::graphs::OutputKind::WaterConcentration,
-                                             path, options);
+        keldar::graphs::writeSyntheticOutput(keldar::graphs::OutputKind::WaterConcentration, path,
+                                             options);
         std::printf("generated %s (%d segments, %d hours) in %.3f s\n", qPrintable(path),
                     options.segments, options.hours, secondsSince(start));
     }
@@ -115,8 +113,8 @@ int main(int argc, char **argv)
     }
     const long rssAfter = peakRssKb();
 
-    std::printf("line count (fgets loop): %lld lines in %.3f s (%.0f MB/s)\n", lines,
-                countSeconds, fileMb / countSeconds);
+    std::printf("line count (fgets loop): %lld lines in %.3f s (%.0f MB/s)\n", lines, countSeconds,
+                fileMb / countSeconds);
     std::printf("record table: %zu records, %d output times, %d segments in %.3f s (%.0f MB/s)\n",
                 records, timeCount, maxSegment, readSeconds, fileMb / readSeconds);
     std::printf("ratio read / line count: %.2f\n", readSeconds / countSeconds);

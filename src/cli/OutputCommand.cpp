@@ -2,7 +2,6 @@
 // extension and prints its records as CSV or a JSON summary. Times print as ISO text
 // "yyyy-mm-dd hh:mm:ss"; numbers in their shortest round-trip form.
 #include "cli/Command.h"
-
 #include "core/graphs/OutputFile.h"
 #include "core/shell/Errors.h"
 #include "core/shell/Numbers.h"
@@ -107,9 +106,8 @@ void printSummary(const graphs::OutputContents &contents, std::ostream &out)
         double sum = 0.0;
         for (const auto &columns : blocks) {
             const ColumnView &column = columns[c];
-            const std::size_t rows = column.type == ColumnView::Type::Real
-                                         ? column.reals.size()
-                                         : column.integers.size();
+            const std::size_t rows = column.type == ColumnView::Type::Real ? column.reals.size()
+                                                                           : column.integers.size();
             for (std::size_t r = 0; r < rows; ++r) {
                 const double v = column.type == ColumnView::Type::Real
                                      ? column.reals[r]
@@ -149,8 +147,8 @@ int runOutput(CommandContext &context)
             options.sedimentMeasures = false;
         } else if (arg == QLatin1String("--sediment")) {
             options.sedimentMeasures = true;
-        } else if (arg == QLatin1String("--conc-susp-solid") || arg == QLatin1String("--porosity") ||
-                   arg == QLatin1String("--bulk-density")) {
+        } else if (arg == QLatin1String("--conc-susp-solid") ||
+                   arg == QLatin1String("--porosity") || arg == QLatin1String("--bulk-density")) {
             if (args.isEmpty()) {
                 throw UsageError{arg + QLatin1String(" needs a value")};
             }

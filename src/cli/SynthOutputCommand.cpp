@@ -1,6 +1,5 @@
 // keldar synth-output KIND --segments N --hours H OUT: writes a synthetic model output file.
 #include "cli/Command.h"
-
 #include "core/graphs/SyntheticOutput.h"
 #include "core/shell/Numbers.h"
 

@@ -1,9 +1,7 @@
 #include "cli/Command.h"
-
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
-
 #include <sstream>
 
 using namespace keldar::cli;
@@ -35,18 +33,19 @@ class OutputCommandTest : public keldar::test::TempDirTest
 TEST_F(OutputCommandTest, printsRecordsAsCsv)
 {
     const CommandRun r = run({QStringLiteral("output"), fixture(QStringLiteral("graphs/run1.mfl")),
-                       QStringLiteral("--csv")});
+                              QStringLiteral("--csv")});
     EXPECT_EQ(r.code, ExitOk) << r.err;
     EXPECT_EQ(r.out, "Time,Flux\n1981-01-05 13:00:00,0.125\n1981-01-05 14:00:00,0.5\n");
 
-    const CommandRun pond = run({QStringLiteral("output"), fixture(QStringLiteral("graphs/run1.hyb")),
-                          QStringLiteral("--csv"), QStringLiteral("--pond")});
+    const CommandRun pond =
+        run({QStringLiteral("output"), fixture(QStringLiteral("graphs/run1.hyb")),
+             QStringLiteral("--csv"), QStringLiteral("--pond")});
     EXPECT_EQ(pond.code, ExitOk);
     EXPECT_EQ(pond.out.substr(0, pond.out.find('\n')), "Time,Depth,Outflow,ResidenceTime,Flux");
     EXPECT_NE(pond.out.find("\n1981-01-05 13:00:00,0.5,2,7,1\n"), std::string::npos) << pond.out;
 
     const CommandRun cs = run({QStringLiteral("output"), fixture(QStringLiteral("graphs/run1.cs1")),
-                        QStringLiteral("--csv")});
+                               QStringLiteral("--csv")});
     EXPECT_EQ(cs.code, ExitOk);
     EXPECT_EQ(std::count(cs.out.begin(), cs.out.end(), '\n'), 1 + 3 + 6);
 }
@@ -54,7 +53,7 @@ TEST_F(OutputCommandTest, printsRecordsAsCsv)
 TEST_F(OutputCommandTest, printsAJsonSummary)
 {
     const CommandRun r = run({QStringLiteral("output"), fixture(QStringLiteral("graphs/run1.cwa")),
-                       QStringLiteral("--summary")});
+                              QStringLiteral("--summary")});
     EXPECT_EQ(r.code, ExitOk) << r.err;
     EXPECT_EQ(r.out.rfind("{\"records\": 12, \"columns\": [{\"name\": \"Time\", \"min\": "
                           "\"1981-01-05 13:00:00\", \"max\": \"1981-01-05 16:00:00\", \"sum\": "
@@ -65,7 +64,8 @@ TEST_F(OutputCommandTest, printsAJsonSummary)
     EXPECT_NE(r.out.find("{\"name\": \"Segment\", \"min\": 1, \"max\": 3, \"sum\": 24}"),
               std::string::npos)
         << r.out;
-    const CommandRun measured = run({QStringLiteral("output"), fixture(QStringLiteral("graphs/sediment.dat"))});
+    const CommandRun measured =
+        run({QStringLiteral("output"), fixture(QStringLiteral("graphs/sediment.dat"))});
     EXPECT_EQ(measured.code, ExitOk);
     EXPECT_NE(measured.out.find("\"DepthBottom\", \"min\": 0.01, \"max\": 0.05"), std::string::npos)
         << measured.out;
@@ -93,32 +93,34 @@ TEST_F(OutputCommandTest, badFilesNameTheFileAndLine)
 
     EXPECT_EQ(run({QStringLiteral("output"), path(QStringLiteral("x.txt"))}).code, ExitError);
     EXPECT_EQ(run({QStringLiteral("output")}).code, ExitUsage);
-    EXPECT_EQ(run({QStringLiteral("output"), bad, QStringLiteral("--csv"),
-                   QStringLiteral("--summary")})
-                  .code,
-              ExitUsage);
+    EXPECT_EQ(
+        run({QStringLiteral("output"), bad, QStringLiteral("--csv"), QStringLiteral("--summary")})
+            .code,
+        ExitUsage);
 }
 
 TEST_F(OutputCommandTest, synthesisedFilesReadBack)
 {
     const QString file = path(QStringLiteral("s.cwa"));
-    const CommandRun made = run({QStringLiteral("synth-output"), QStringLiteral("cwa"),
-                          QStringLiteral("--segments"), QStringLiteral("4"),
-                          QStringLiteral("--hours"), QStringLiteral("30"), file});
+    const CommandRun made =
+        run({QStringLiteral("synth-output"), QStringLiteral("cwa"), QStringLiteral("--segments"),
+             QStringLiteral("4"), QStringLiteral("--hours"), QStringLiteral("30"), file});
     EXPECT_EQ(made.code, ExitOk) << made.err;
     const CommandRun summary = run({QStringLiteral("output"), file, QStringLiteral("--summary")});
     EXPECT_EQ(summary.code, ExitOk);
     EXPECT_EQ(summary.out.rfind("{\"records\": 120,", 0), 0u) << summary.out;
 
-    for (const char *kind : {"hyb", "mfl", "mob", "mwa", "msa", "dba", "db4", "cs2", "dat", "sdat"}) {
-        const QString name = path(QLatin1String("k.") +
-                                  (QLatin1String(kind) == QLatin1String("sdat") ? QStringLiteral("dat")
-                                                                                : QLatin1String(kind)));
-        ASSERT_EQ(run({QStringLiteral("synth-output"), QLatin1String(kind),
-                       QStringLiteral("--segments"), QStringLiteral("2"), QStringLiteral("--hours"),
-                       QStringLiteral("72"), name})
-                      .code,
-                  ExitOk)
+    for (const char *kind :
+         {"hyb", "mfl", "mob", "mwa", "msa", "dba", "db4", "cs2", "dat", "sdat"}) {
+        const QString name =
+            path(QLatin1String("k.") + (QLatin1String(kind) == QLatin1String("sdat")
+                                            ? QStringLiteral("dat")
+                                            : QLatin1String(kind)));
+        ASSERT_EQ(
+            run({QStringLiteral("synth-output"), QLatin1String(kind), QStringLiteral("--segments"),
+                 QStringLiteral("2"), QStringLiteral("--hours"), QStringLiteral("72"), name})
+                .code,
+            ExitOk)
             << kind;
         const CommandRun back = run({QStringLiteral("output"), name, QStringLiteral("--summary")});
         EXPECT_EQ(back.code, ExitOk) << kind << back.err;

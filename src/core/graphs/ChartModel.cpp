@@ -24,7 +24,10 @@ const std::array<SeriesStyle, 10> &styleTable()
     return table;
 }
 
-int wrapEntry(int entry) { return ((entry - 1) % 10 + 10) % 10; }
+int wrapEntry(int entry)
+{
+    return ((entry - 1) % 10 + 10) % 10;
+}
 
 bool isLineOrPoints(const Series &s)
 {
@@ -68,9 +71,8 @@ const SeriesStyle &seriesStyle(int entry)
 
 PenStyle barOutline(int entry)
 {
-    static constexpr std::array<PenStyle, 5> outlines = {PenStyle::Solid, PenStyle::Dot,
-                                                         PenStyle::DashDot, PenStyle::Dash,
-                                                         PenStyle::DashDotDot};
+    static constexpr std::array<PenStyle, 5> outlines = {
+        PenStyle::Solid, PenStyle::Dot, PenStyle::DashDot, PenStyle::Dash, PenStyle::DashDotDot};
     return outlines[static_cast<std::size_t>(wrapEntry(entry) % 5)];
 }
 
@@ -149,9 +151,15 @@ void ScaleLeftAxisToData(ChartModel &chart)
     }
 }
 
-void AlignBottomAxes(ChartModel &a, ChartModel &b) { alignAxes(a, b, HorizontalAxis::Bottom); }
+void AlignBottomAxes(ChartModel &a, ChartModel &b)
+{
+    alignAxes(a, b, HorizontalAxis::Bottom);
+}
 
-void AlignTopAxes(ChartModel &a, ChartModel &b) { alignAxes(a, b, HorizontalAxis::Top); }
+void AlignTopAxes(ChartModel &a, ChartModel &b)
+{
+    alignAxes(a, b, HorizontalAxis::Top);
+}
 
 std::vector<std::size_t> decimateMinMax(const std::vector<double> &x, const std::vector<double> &y,
                                         double xFrom, double xTo, int columns)

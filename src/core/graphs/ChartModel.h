@@ -3,7 +3,6 @@
 #include "core/graphs/ModelTime.h"
 
 #include <QString>
-
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -44,7 +43,7 @@ struct Series
 {
     QString title;
     SeriesKind kind = SeriesKind::Line;
-    int style = 1;                      ///< entry of the style table
+    int style = 1;                       ///< entry of the style table
     std::optional<std::uint32_t> colour; ///< 0xRRGGBB replacing the style's colour
     HorizontalAxis horizontalAxis = HorizontalAxis::Bottom;
     bool active = true;
@@ -53,10 +52,10 @@ struct Series
     bool markersVisible = false; ///< the windows' "Show markers" box
     int markerWidth = 2;
     int markerHeight = 2;
-    int errorBarEndWidth = 0;    ///< pixels of the bar ends of error bars
+    int errorBarEndWidth = 0; ///< pixels of the bar ends of error bars
     std::vector<double> x;
     std::vector<double> y;
-    std::vector<double> error;   ///< error bars: half-length per point
+    std::vector<double> error;        ///< error bars: half-length per point
     std::optional<ModelTime> timeTag; ///< the output time a profile series shows
 
     std::uint32_t rgb() const { return colour.value_or(seriesStyle(style).rgb); }

@@ -8,7 +8,10 @@
 namespace keldar::graphs {
 namespace {
 
-QString runText(const QString &path) { return QStringLiteral("Run : ") + path; }
+QString runText(const QString &path)
+{
+    return QStringLiteral("Run : ") + path;
+}
 
 QString atDistance(const QString &text, const QString &selection)
 {
@@ -72,8 +75,8 @@ ComparisonCaptions runComparisonCaptions(CompareChart chart, const QString &curr
                 atDistance(runText(concentrationFiles(currentRunFile)), currentSelection),
                 atDistance(runText(concentrationFiles(otherRunFileName)), otherSelection)};
     case CompareChart::WaterConcentrationDistance:
-        return {QStringLiteral(" Concentration in water layer, f(x) "),
-                file(currentRunFile, "cwa"), file(otherRunFileName, "cwa")};
+        return {QStringLiteral(" Concentration in water layer, f(x) "), file(currentRunFile, "cwa"),
+                file(otherRunFileName, "cwa")};
     case CompareChart::SedimentConcentrationDepth:
         return {QStringLiteral(" Concentration of pesticide in sediment [f(z)] "),
                 runText(concentrationFiles(currentRunFile)),

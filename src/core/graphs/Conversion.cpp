@@ -31,10 +31,10 @@ std::int32_t ParseIntToken(std::string_view token)
     const auto parsed = shell::parseInteger(token);
     if (!parsed || *parsed < std::numeric_limits<std::int32_t>::min() ||
         *parsed > std::numeric_limits<std::int32_t>::max()) {
-        throw ConversionError(QLatin1Char('\'') +
-                              QString::fromLatin1(token.data(),
-                                                  static_cast<qsizetype>(token.size())) +
-                              QLatin1String("' is not a valid integer value"));
+        throw ConversionError(
+            QLatin1Char('\'') +
+            QString::fromLatin1(token.data(), static_cast<qsizetype>(token.size())) +
+            QLatin1String("' is not a valid integer value"));
     }
     return static_cast<std::int32_t>(*parsed);
 }

@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-
 #include <algorithm>
 #include <map>
 
@@ -16,7 +15,10 @@ const QStringList knownExtensions = {
     QStringLiteral("msa"), QStringLiteral("dba"), QStringLiteral("cwa"), QStringLiteral("db1"),
     QStringLiteral("cs1"), QStringLiteral("sum"), QStringLiteral("err")};
 
-bool fileExists(const QString &path) { return QFileInfo(path).isFile(); }
+bool fileExists(const QString &path)
+{
+    return QFileInfo(path).isFile();
+}
 
 // Shows the missing-file message unless the file is there.
 bool present(Prompter &prompter, const QString &path)
@@ -95,8 +97,8 @@ void massBalanceChart(ChartModel &chart, const QString &path, const std::vector<
 void addRemaining(ChartModel &chart, const std::vector<ModelTime> &time,
                   const std::vector<double> &values)
 {
-    Series &s = addTimeSeries(chart, QStringLiteral("Remaining    "), 10, SeriesKind::Line, time,
-                              values);
+    Series &s =
+        addTimeSeries(chart, QStringLiteral("Remaining    "), 10, SeriesKind::Line, time, values);
     s.filled = false;
 }
 
@@ -167,7 +169,10 @@ QString dayAxisTitle(const std::optional<ModelTime> &origin)
     return QStringLiteral("Day number since: ") + (origin ? FormatDayLabel(*origin) : QString());
 }
 
-QString numberText(double value) { return formatDayNumber(value); }
+QString numberText(double value)
+{
+    return formatDayNumber(value);
+}
 
 // ---- fluxes, outflow, depth, residence --------------------------------------------------
 
@@ -393,8 +398,7 @@ bool TGraphMassBalanceSed::LoadNegativeTermsGraph(const RunOutput &run, ChartMod
     }
     const auto &t = m_table;
     const auto area = SeriesKind::StackedArea;
-    addTimeSeries(chart, QStringLiteral("Downw. seepage "), 3, area, t.time, t.downwardSeepage,
-                  -1);
+    addTimeSeries(chart, QStringLiteral("Downw. seepage "), 3, area, t.time, t.downwardSeepage, -1);
     addTimeSeries(chart, QStringLiteral("Transformed    "), 8, area, t.time, t.transformed, -1);
     addTimeSeries(chart, QStringLiteral("To water layer "), 1, area, t.time, t.toWaterLayer, -1);
     massBalanceChart(chart, path, t.time);

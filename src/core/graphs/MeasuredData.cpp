@@ -39,7 +39,10 @@ template <typename OnLine> bool scanMeasured(const QString &path, OnLine &&onLin
 
 } // namespace
 
-QString noDateTimeMessage() { return QStringLiteral("Unable to find a date-time in the file"); }
+QString noDateTimeMessage()
+{
+    return QStringLiteral("Unable to find a date-time in the file");
+}
 
 bool WaterMeasureTable::load(const QString &path)
 {

@@ -4,13 +4,15 @@
 #include "core/shell/Numbers.h"
 
 #include <QFileInfo>
-
 #include <algorithm>
 
 namespace keldar::graphs {
 namespace {
 
-QString shortest(double value) { return QString::fromStdString(shell::formatShortest(value)); }
+QString shortest(double value)
+{
+    return QString::fromStdString(shell::formatShortest(value));
+}
 
 void appendDistinct(QStringList &list, const QString &text)
 {
@@ -221,8 +223,7 @@ bool TGraphMeasuredConcentrations::PlotMeasuredSedimentProfile(const QString &ti
     return true;
 }
 
-bool shouldCopyComparisonSeries(const ChartModel &main, const ChartModel &other,
-                                std::size_t index)
+bool shouldCopyComparisonSeries(const ChartModel &main, const ChartModel &other, std::size_t index)
 {
     return index < other.series.size() && other.series[index].active &&
            index < main.series.size() && main.series[index].active;

@@ -6,7 +6,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 namespace keldar::graphs {
@@ -61,8 +60,7 @@ private:
 /// Whether series `index` of the other run's chart is copied into a comparison: only when it
 /// and the main chart's series of the same number are both active (a missing main series
 /// counts as inactive).
-bool shouldCopyComparisonSeries(const ChartModel &main, const ChartModel &other,
-                                std::size_t index);
+bool shouldCopyComparisonSeries(const ChartModel &main, const ChartModel &other, std::size_t index);
 
 /// "Scale Axis": pads the active series titles of the chart whose longest active title is
 /// shorter, those of exactly that length, with blanks to the other chart's longest length.

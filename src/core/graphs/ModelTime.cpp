@@ -3,7 +3,6 @@
 #include "core/graphs/Conversion.h"
 
 #include <QStringList>
-
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -13,7 +12,7 @@ namespace keldar::graphs {
 namespace {
 
 constexpr std::array<std::string_view, 12> months = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+                                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 // Days from 1970-01-01 to the given civil date (proleptic Gregorian).
 std::int64_t daysFromCivil(std::int64_t y, int m, int d)
@@ -29,12 +28,14 @@ std::int64_t daysFromCivil(std::int64_t y, int m, int d)
 
 const std::int64_t epochOffsetDays = daysFromCivil(1899, 12, 30);
 
-bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool isLeap(int y)
+{
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int daysInMonth(int y, int m)
 {
-    static constexpr std::array<int, 12> lengths = {31, 28, 31, 30, 31, 30,
-                                                    31, 31, 30, 31, 30, 31};
+    static constexpr std::array<int, 12> lengths = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return m == 2 && isLeap(y) ? 29 : lengths[static_cast<std::size_t>(m - 1)];
 }
 
@@ -137,8 +138,7 @@ ModelTime ParseModelTimeStamp(std::string_view token)
     const int month = monthOf(copyOf(token, 4, 3));
     const int year = ParseIntToken(copyOf(token, 8, 4));
     const int hour = ParseIntToken(copyOf(token, 13, 2));
-    const int minute =
-        ParseIntToken(token.size() >= 2 ? token.substr(token.size() - 2) : token);
+    const int minute = ParseIntToken(token.size() >= 2 ? token.substr(token.size() - 2) : token);
     return makeModelTime(year, month, day, hour, minute).value_or(zeroModelTime);
 }
 
@@ -158,8 +158,7 @@ ModelTime TimeStampDecoder::decode(std::string_view token)
                 !twoDigits(token.data() + 9, years)) {
                 return ParseModelTimeStamp(token);
             }
-            const auto start =
-                dateStart(centuries * 100 + years, monthOf(token.substr(3, 3)), day);
+            const auto start = dateStart(centuries * 100 + years, monthOf(token.substr(3, 3)), day);
             m_date = start.value_or(-1);
             std::memcpy(m_key, token.data(), sizeof m_key);
             m_hasKey = true;
@@ -192,8 +191,7 @@ QString FormatDateTimeText(ModelTime time)
     const CivilTime c = civilTime(time);
     return twoDigitText(c.day) + QLatin1Char('-') + twoDigitText(c.month) + QLatin1Char('-') +
            QString::number(c.year).rightJustified(4, QLatin1Char('0')) + QLatin1Char(' ') +
-           twoDigitText(c.hour) + QLatin1Char(':') + twoDigitText(c.minute) +
-           QLatin1String(":00");
+           twoDigitText(c.hour) + QLatin1Char(':') + twoDigitText(c.minute) + QLatin1String(":00");
 }
 
 std::optional<ModelTime> ParseDateTimeText(const QString &text)

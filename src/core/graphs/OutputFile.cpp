@@ -137,8 +137,7 @@ OutputContents readOutputFile(const QString &path, const OutputReadOptions &opti
         contents.table.emplace<DistributionTable>().load(path, true);
         break;
     case OutputKind::WaterConcentration:
-        contents.table.emplace<WaterConcentrationTable>().load(path,
-                                                               options.concSuspSolid * 1000);
+        contents.table.emplace<WaterConcentrationTable>().load(path, options.concSuspSolid * 1000);
         break;
     case OutputKind::SedimentConcentration:
         contents.table.emplace<SedimentConcentrationFile>().load(path, options.porosity,

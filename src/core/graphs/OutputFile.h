@@ -4,7 +4,6 @@
 #include "core/graphs/OutputTables.h"
 
 #include <QString>
-
 #include <optional>
 #include <variant>
 
@@ -12,16 +11,16 @@ namespace keldar::graphs {
 
 /// The kinds of files the graphs read, by extension.
 enum class OutputKind {
-    Hydrology,            ///< .hyb
-    MassFlux,             ///< .mfl
-    MonthlyResidence,     ///< .mob
-    WaterMassBalance,     ///< .mwa
-    SedimentMassBalance,  ///< .msa
-    Distribution,         ///< .dba
-    SegmentDistribution,  ///< .db1 .. .db9
-    WaterConcentration,   ///< .cwa
-    SedimentConcentration,///< .cs1 .. .cs9
-    MeasuredData,         ///< .dat (water or sediment, told apart by the number of columns)
+    Hydrology,             ///< .hyb
+    MassFlux,              ///< .mfl
+    MonthlyResidence,      ///< .mob
+    WaterMassBalance,      ///< .mwa
+    SedimentMassBalance,   ///< .msa
+    Distribution,          ///< .dba
+    SegmentDistribution,   ///< .db1 .. .db9
+    WaterConcentration,    ///< .cwa
+    SedimentConcentration, ///< .cs1 .. .cs9
+    MeasuredData,          ///< .dat (water or sediment, told apart by the number of columns)
 };
 
 /// The kind of `path` from its extension (any case); nothing for other extensions.

@@ -162,7 +162,10 @@ void MassFluxTable::load(const QString &path)
         });
 }
 
-void MassFluxTable::clear() { clearAll(time, flux, warnings); }
+void MassFluxTable::clear()
+{
+    clearAll(time, flux, warnings);
+}
 
 std::vector<ColumnView> MassFluxTable::columns() const
 {
@@ -186,8 +189,8 @@ bool MonthlyResidenceTable::load(const QString &path)
                 complete = false;
                 return false;
             }
-            const std::string stamp = "15-" + std::string(line(2)) + "-" + std::string(line(3)) +
-                                      "-00:00";
+            const std::string stamp =
+                "15-" + std::string(line(2)) + "-" + std::string(line(3)) + "-00:00";
             const ModelTime t = ParseModelTimeStamp(stamp);
             const double r = line.real(7);
             time.push_back(t);
@@ -197,7 +200,10 @@ bool MonthlyResidenceTable::load(const QString &path)
     return complete;
 }
 
-void MonthlyResidenceTable::clear() { clearAll(time, residenceTime, warnings); }
+void MonthlyResidenceTable::clear()
+{
+    clearAll(time, residenceTime, warnings);
+}
 
 std::vector<ColumnView> MonthlyResidenceTable::columns() const
 {
@@ -217,8 +223,8 @@ void WaterMassBalanceTable::load(const QString &path)
     detail::scanTable(
         path, spec, warnings,
         [&](std::size_t n) {
-            reserveAll(n, time, initial, loadings, upstream, fromSediment, toSediment,
-                       flowedOutA, flowedOutB, transformed, volatilized, remaining);
+            reserveAll(n, time, initial, loadings, upstream, fromSediment, toSediment, flowedOutA,
+                       flowedOutB, transformed, volatilized, remaining);
         },
         [&](const DataLine &line) {
             const ModelTime t = decoder.decode(line(1));
@@ -466,8 +472,8 @@ void SedimentConcentrationFile::load(const QString &path, double porosity, doubl
     const auto result = detail::scanTable(
         path, spec, warnings,
         [&](std::size_t n) {
-            reserveAll(n, layers.time, layers.timeNumber, layers.layer, layers.depth,
-                       layers.total, layers.dissolved, layers.sorbed);
+            reserveAll(n, layers.time, layers.timeNumber, layers.layer, layers.depth, layers.total,
+                       layers.dissolved, layers.sorbed);
         },
         [&](const DataLine &line) {
             const ModelTime t = decoder.decode(line(1));

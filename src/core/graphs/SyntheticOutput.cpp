@@ -3,7 +3,6 @@
 #include "core/shell/Errors.h"
 
 #include <QSaveFile>
-
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -48,8 +47,8 @@ public:
     void fix(double value, int decimals, int width = 11)
     {
         std::array<char, 64> b{};
-        auto r = std::to_chars(b.data(), b.data() + b.size(), value, std::chars_format::fixed,
-                               decimals);
+        auto r =
+            std::to_chars(b.data(), b.data() + b.size(), value, std::chars_format::fixed, decimals);
         aligned(std::string_view(b.data(), static_cast<std::size_t>(r.ptr - b.data())), width);
     }
 
@@ -176,7 +175,10 @@ void trailer(Writer &w)
     w.line("* End of table");
 }
 
-ModelTime timeOf(const SyntheticOptions &o, int hour) { return o.start + hour * 60; }
+ModelTime timeOf(const SyntheticOptions &o, int hour)
+{
+    return o.start + hour * 60;
+}
 
 void writeHydrology(Writer &w, const SyntheticOptions &o, Random &rnd)
 {

@@ -6,7 +6,6 @@
 #include "core/shell/Errors.h"
 
 #include <QStringList>
-
 #include <array>
 #include <span>
 #include <string_view>

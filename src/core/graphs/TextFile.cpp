@@ -3,7 +3,6 @@
 #include "core/shell/Errors.h"
 
 #include <QFileInfo>
-
 #include <cstring>
 
 namespace keldar::graphs {
@@ -146,8 +145,8 @@ bool TDxTextFile::fill()
     if (m_buffer.size() - m_end < blockSize / 2) {
         m_buffer.resize(m_buffer.size() * 2);
     }
-    const qint64 got = m_file.read(m_buffer.data() + m_end,
-                                   static_cast<qint64>(m_buffer.size() - m_end));
+    const qint64 got =
+        m_file.read(m_buffer.data() + m_end, static_cast<qint64>(m_buffer.size() - m_end));
     if (got < 0) {
         throw IoError(QLatin1String("Unable to read file '") + m_fileName + QLatin1String("': ") +
                           m_file.errorString(),

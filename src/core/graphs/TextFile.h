@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QString>
-
 #include <cstddef>
 #include <initializer_list>
 #include <memory>

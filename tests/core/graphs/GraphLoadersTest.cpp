@@ -4,7 +4,6 @@
 #include "support/TempDir.h"
 
 #include <QFile>
-
 #include <gtest/gtest.h>
 
 using namespace keldar::graphs;
@@ -63,12 +62,14 @@ TEST_F(GraphLoadersTest, singleSeriesGraphs)
     TGraphWaterMassFlux flux(prompter);
     TGraphWaterFluxLevelWaterBody level(prompter);
     const std::vector<Case> cases = {
-        {"Qdr (mm/h) ", false, 1.0, [&](auto &r, auto &c) { return flux.LoadWaterFluxGraph(r, c); }},
+        {"Qdr (mm/h) ", false, 1.0,
+         [&](auto &r, auto &c) { return flux.LoadWaterFluxGraph(r, c); }},
         {"Qdr (mm/h) ", true, 2.0, [&](auto &r, auto &c) { return flux.LoadWaterFluxGraph(r, c); }},
         {"Fldr (mg/h)", false, 0.5, [&](auto &r, auto &c) { return flux.LoadMassFluxGraph(r, c); }},
         {"Quot (m3/h)", false, 4.0, [&](auto &r, auto &c) { return level.LoadOutflowGraph(r, c); }},
         {"Quot (m3/h)", true, 3.0, [&](auto &r, auto &c) { return level.LoadOutflowGraph(r, c); }},
-        {"hrc (m)    ", false, 0.6, [&](auto &r, auto &c) { return level.LoadWaterLevelGraph(r, c); }},
+        {"hrc (m)    ", false, 0.6,
+         [&](auto &r, auto &c) { return level.LoadWaterLevelGraph(r, c); }},
     };
     for (const Case &c : cases) {
         RunOutput run = fixtureRun();
@@ -109,7 +110,8 @@ TEST_F(GraphLoadersTest, missingFilesShowTheMessageAndDrawNothing)
 
     TGraphConcentrationTime time(prompter);
     EXPECT_FALSE(time.LoadSedimentConcentrations(run));
-    EXPECT_TRUE(prompter.shown.back().text.endsWith(QLatin1String("Unable to find the file : .cs#")));
+    EXPECT_TRUE(
+        prompter.shown.back().text.endsWith(QLatin1String("Unable to find the file : .cs#")));
     TGraphDistribution distribution(prompter);
     EXPECT_FALSE(distribution.LoadSedimentDistributions(run));
     EXPECT_TRUE(prompter.shown.back().text.endsWith(QLatin1String(": .db#")));
@@ -131,11 +133,10 @@ TEST_F(GraphLoadersTest, distributionSeriesAndSegments)
     TGraphDistribution loader(prompter);
     ChartModel chart;
     ASSERT_TRUE(loader.LoadWaterDistributionGraph(fixtureRun(), chart));
-    EXPECT_EQ(titles(chart), (std::vector<QString>{QStringLiteral("Sorbed sed."),
-                                                   QStringLiteral("Dissolved sed."),
-                                                   QStringLiteral("Macrophytes"),
-                                                   QStringLiteral("Susp. solids"),
-                                                   QStringLiteral("Dissolved")}));
+    EXPECT_EQ(titles(chart),
+              (std::vector<QString>{QStringLiteral("Sorbed sed."), QStringLiteral("Dissolved sed."),
+                                    QStringLiteral("Macrophytes"), QStringLiteral("Susp. solids"),
+                                    QStringLiteral("Dissolved")}));
     EXPECT_EQ(styles(chart), (std::vector<int>{5, 9, 4, 3, 1}));
     EXPECT_EQ(chart.series[0].kind, SeriesKind::StackedArea);
     EXPECT_NEAR(chart.series[0].y[1], 19, 1e-12);
@@ -143,7 +144,8 @@ TEST_F(GraphLoadersTest, distributionSeriesAndSegments)
     EXPECT_NEAR(chart.left.maximum, 1.1 * (19 + 18 + 16 + 15 + 14), 1e-9);
 
     ASSERT_TRUE(loader.LoadSedimentDistributions(fixtureRun())); // only .db2 and .db5 exist
-    EXPECT_EQ(loader.ListSedimentSegments(), (QStringList{QStringLiteral("15"), QStringLiteral("45")}));
+    EXPECT_EQ(loader.ListSedimentSegments(),
+              (QStringList{QStringLiteral("15"), QStringLiteral("45")}));
     ChartModel segment;
     segment.title = QStringLiteral("old");
     ASSERT_TRUE(loader.PlotSedimentDistribution(2, segment));
@@ -159,21 +161,20 @@ TEST_F(GraphLoadersTest, massBalanceGainsAndLosses)
     ChartModel losses;
     ASSERT_TRUE(water.LoadPositiveTermsGraph(fixtureRun(), gains));
     ASSERT_TRUE(water.LoadNegativeTermsGraph(fixtureRun(), losses));
-    EXPECT_EQ(titles(gains), (std::vector<QString>{QStringLiteral("From Sediment"),
-                                                   QStringLiteral("Initial      "),
-                                                   QStringLiteral("Upstream     "),
-                                                   QStringLiteral("Loadings     "),
-                                                   QStringLiteral("Remaining    ")}));
+    EXPECT_EQ(titles(gains), (std::vector<QString>{
+                                 QStringLiteral("From Sediment"), QStringLiteral("Initial      "),
+                                 QStringLiteral("Upstream     "), QStringLiteral("Loadings     "),
+                                 QStringLiteral("Remaining    ")}));
     EXPECT_EQ(styles(gains), (std::vector<int>{9, 3, 1, 7, 10}));
     EXPECT_EQ(gains.series[4].kind, SeriesKind::Line);
     EXPECT_FALSE(gains.series[4].filled);
     EXPECT_TRUE(gains.series[0].filled);
     EXPECT_TRUE(gains.legendCheckBoxes);
     EXPECT_TRUE(gains.left.automatic);
-    EXPECT_EQ(titles(losses), (std::vector<QString>{QStringLiteral("To Sediment  "),
-                                                    QStringLiteral("Flowed out   "),
-                                                    QStringLiteral("Transformed  "),
-                                                    QStringLiteral("Volatilized  ")}));
+    EXPECT_EQ(
+        titles(losses),
+        (std::vector<QString>{QStringLiteral("To Sediment  "), QStringLiteral("Flowed out   "),
+                              QStringLiteral("Transformed  "), QStringLiteral("Volatilized  ")}));
     EXPECT_EQ(styles(losses), (std::vector<int>{9, 1, 8, 6}));
     EXPECT_NEAR(losses.series[1].y[0], -(6.0 + 7.0), 1e-12);
     EXPECT_NEAR(losses.series[3].y[1], -18.0, 1e-12);
@@ -183,11 +184,10 @@ TEST_F(GraphLoadersTest, massBalanceGainsAndLosses)
     ChartModel sedLosses;
     ASSERT_TRUE(sediment.LoadPositiveTermsGraph(fixtureRun(), sedGains));
     ASSERT_TRUE(sediment.LoadNegativeTermsGraph(fixtureRun(), sedLosses));
-    EXPECT_EQ(titles(sedGains), (std::vector<QString>{QStringLiteral("Upward seepage  "),
-                                                      QStringLiteral("Initial  "),
-                                                      QStringLiteral("Eroded  "),
-                                                      QStringLiteral("From water layer"),
-                                                      QStringLiteral("Remaining    ")}));
+    EXPECT_EQ(titles(sedGains),
+              (std::vector<QString>{QStringLiteral("Upward seepage  "), QStringLiteral("Initial  "),
+                                    QStringLiteral("Eroded  "), QStringLiteral("From water layer"),
+                                    QStringLiteral("Remaining    ")}));
     EXPECT_EQ(styles(sedGains), (std::vector<int>{3, 5, 9, 1, 10}));
     EXPECT_EQ(titles(sedLosses), (std::vector<QString>{QStringLiteral("Downw. seepage "),
                                                        QStringLiteral("Transformed    "),
@@ -204,14 +204,14 @@ TEST_F(GraphLoadersTest, concentrationAgainstTime)
     ChartModel chart;
     EXPECT_FALSE(loader.WaterStartTime().has_value());
     ASSERT_TRUE(loader.PlotWaterConcentrationTime(2, chart));
-    EXPECT_EQ(titles(chart), (std::vector<QString>{QStringLiteral("Dissolved"),
-                                                   QStringLiteral("Ads. to susp. solids"),
-                                                   QStringLiteral("Ads. to macroph."),
-                                                   QStringLiteral("Total")}));
+    EXPECT_EQ(
+        titles(chart),
+        (std::vector<QString>{QStringLiteral("Dissolved"), QStringLiteral("Ads. to susp. solids"),
+                              QStringLiteral("Ads. to macroph."), QStringLiteral("Total")}));
     EXPECT_EQ(styles(chart), (std::vector<int>{1, 3, 4, 2}));
     ASSERT_EQ(chart.series[3].size(), 4u);
-    EXPECT_NEAR(chart.series[3].y[1], 4.0, 1e-12);                   // 4E-3 x 1000
-    EXPECT_NEAR(chart.series[1].y[0], 1.0e-4 * 15 * 1000, 1e-12);    // no further factor
+    EXPECT_NEAR(chart.series[3].y[1], 4.0, 1e-12);                // 4E-3 x 1000
+    EXPECT_NEAR(chart.series[1].y[0], 1.0e-4 * 15 * 1000, 1e-12); // no further factor
     EXPECT_DOUBLE_EQ(chart.series[0].x[3], 3.0 / 24);
     EXPECT_EQ(loader.WaterStartTime(), makeModelTime(1981, 1, 5, 13, 0));
     EXPECT_FALSE(loader.PlotWaterConcentrationTime(4, chart));

@@ -1,6 +1,6 @@
-#include "core/graphs/Comparison.h"
 #include "core/graphs/MeasuredGraphs.h"
 
+#include "core/graphs/Comparison.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
 
@@ -65,7 +65,8 @@ TEST_F(MeasuredGraphsTest, waterAgainstTimeAndDistance)
     EXPECT_TRUE(none.series.empty());
 
     ChartModel along;
-    ASSERT_TRUE(measured.PlotMeasuredWaterAlongDistance(QStringLiteral("06-01-1981 13:00:00"), along));
+    ASSERT_TRUE(
+        measured.PlotMeasuredWaterAlongDistance(QStringLiteral("06-01-1981 13:00:00"), along));
     EXPECT_EQ(along.series[1].title, QStringLiteral("Measured 06-01-1981 13:00:00"));
     EXPECT_EQ(along.series[1].x, (std::vector<double>{0, 100}));
     EXPECT_NEAR(along.series[1].y[0], 4.0, 1e-12);
@@ -109,7 +110,8 @@ TEST_F(MeasuredGraphsTest, sedimentStepProfileWithErrorBars)
     // The second sampling time has a gap from 0.01 to 0.02 that drops back to zero; the first
     // layer does not join the layers of the time before.
     ChartModel second;
-    ASSERT_TRUE(measured.PlotMeasuredSedimentProfile(QStringLiteral("06-01-1981 13:00:00"), second));
+    ASSERT_TRUE(
+        measured.PlotMeasuredSedimentProfile(QStringLiteral("06-01-1981 13:00:00"), second));
     const Series &gap = second.series[0];
     EXPECT_EQ(gap.y, (std::vector<double>{0.0, 0.01, 0.01, 0.02, 0.02, 0.05, 0.05}));
     EXPECT_NEAR(gap.x[0], 3, 1e-12);
@@ -173,17 +175,19 @@ TEST(Comparison, captionsNameBothRunsFiles)
                                             QStringLiteral("5"), QStringLiteral("15"));
     EXPECT_EQ(time.main, QStringLiteral("Run : /p/keldar/R1.cwa,  at distance: 5 "));
     EXPECT_EQ(time.comparison, QStringLiteral("Run : /q/keldar/R2.cwa,  at distance: 15 "));
-    const auto depth = runComparisonCaptions(CompareChart::SedimentConcentrationDepth, current, other);
+    const auto depth =
+        runComparisonCaptions(CompareChart::SedimentConcentrationDepth, current, other);
     EXPECT_EQ(depth.main, QStringLiteral("Run : /p/keldar/R1.cw*"));
     EXPECT_FALSE(allowsMeasuredData(CompareChart::Outflow));
     EXPECT_TRUE(allowsMeasuredData(CompareChart::SedimentConcentrationDepth));
-    const auto measured = measuredComparisonCaptions(CompareChart::WaterConcentrationDistance, current);
+    const auto measured =
+        measuredComparisonCaptions(CompareChart::WaterConcentrationDistance, current);
     EXPECT_EQ(measured.window,
               QStringLiteral(" Concentration of pesticide in water [f(x)] and sediment [f(z)] "));
     EXPECT_EQ(measured.comparison, QStringLiteral("Run : /p/keldar/R1.cw*"));
-    const auto measuredTime = measuredComparisonCaptions(CompareChart::WaterConcentrationTime, current,
-                                                         QStringLiteral("100"),
-                                                         QStringLiteral("0.01 - 0.03"));
+    const auto measuredTime =
+        measuredComparisonCaptions(CompareChart::WaterConcentrationTime, current,
+                                   QStringLiteral("100"), QStringLiteral("0.01 - 0.03"));
     EXPECT_EQ(measuredTime.comparison,
               QStringLiteral("Run : /p/keldar/R1.cw*,  at distance: 0.01 - 0.03 "));
 }

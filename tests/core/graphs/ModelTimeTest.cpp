@@ -1,9 +1,9 @@
-#include "core/graphs/Conversion.h"
 #include "core/graphs/ModelTime.h"
+
+#include "core/graphs/Conversion.h"
 #include "core/shell/Numbers.h"
 
 #include <gtest/gtest.h>
-
 #include <random>
 
 using namespace keldar::graphs;
@@ -52,7 +52,8 @@ TEST(ModelTime, decodesTimeStamps)
         EXPECT_EQ(decoder.decode(c.token), c.expected) << c.token << " (cached)";
     }
     EXPECT_EQ(conversionMessage("Dat-Hr"), QStringLiteral("'Da' is not a valid integer value"));
-    EXPECT_EQ(conversionMessage("5-Jan-1981-13h00"), QStringLiteral("'5-' is not a valid integer value"));
+    EXPECT_EQ(conversionMessage("5-Jan-1981-13h00"),
+              QStringLiteral("'5-' is not a valid integer value"));
     EXPECT_EQ(conversionMessage("05-Jan-1981"), QStringLiteral("'' is not a valid integer value"));
     TimeStampDecoder decoder;
     EXPECT_THROW(decoder.decode("xx-Jan-1981-13h00"), ConversionError);

@@ -1,6 +1,6 @@
-#include "core/graphs/MeasuredData.h"
 #include "core/graphs/OutputTables.h"
 
+#include "core/graphs/MeasuredData.h"
 #include "core/shell/Errors.h"
 #include "support/TempDir.h"
 
@@ -18,7 +18,10 @@ ModelTime at(int y, int m, int d, int h = 0, int min = 0)
     return makeModelTime(y, m, d, h, min).value();
 }
 
-QString data(const char *name) { return fixture(QLatin1String("graphs/") + QLatin1String(name)); }
+QString data(const char *name)
+{
+    return fixture(QLatin1String("graphs/") + QLatin1String(name));
+}
 
 constexpr double eps = 1e-12;
 
@@ -42,9 +45,9 @@ TEST(OutputTables, hydrologyColumnsFollowTheWaterBody)
     ASSERT_EQ(ditch.count(), 3u);
     EXPECT_EQ(ditch.time[0], at(1981, 1, 5, 13));
     EXPECT_EQ(ditch.time[2], at(1981, 1, 5, 15));
-    EXPECT_NEAR(ditch.flux[0], 2.0, eps);     // 0.048 x 1000 / 24 from column 10
-    EXPECT_NEAR(ditch.flux[1], 1.0, eps);     // 2.4E-02
-    EXPECT_NEAR(ditch.outflow[0], 1.0, eps);  // 24 / 24 from column 6
+    EXPECT_NEAR(ditch.flux[0], 2.0, eps);    // 0.048 x 1000 / 24 from column 10
+    EXPECT_NEAR(ditch.flux[1], 1.0, eps);    // 2.4E-02
+    EXPECT_NEAR(ditch.outflow[0], 1.0, eps); // 24 / 24 from column 6
     EXPECT_NEAR(ditch.residenceTime[1], 9.5, eps);
     EXPECT_NEAR(ditch.depth[1], 0.6, eps);
     EXPECT_TRUE(ditch.warnings.isEmpty());
@@ -52,8 +55,8 @@ TEST(OutputTables, hydrologyColumnsFollowTheWaterBody)
     HydrologyTable pond;
     pond.load(data("run1.hyb"), true);
     ASSERT_EQ(pond.count(), 3u);
-    EXPECT_NEAR(pond.flux[0], 1.0, eps);      // 0.024 x 1000 / 24 from column 8
-    EXPECT_NEAR(pond.outflow[0], 2.0, eps);   // 48 / 24 from column 5
+    EXPECT_NEAR(pond.flux[0], 1.0, eps);    // 0.024 x 1000 / 24 from column 8
+    EXPECT_NEAR(pond.outflow[0], 2.0, eps); // 48 / 24 from column 5
     EXPECT_NEAR(pond.residenceTime[0], 7.0, eps);
     EXPECT_NEAR(pond.depth[0], 0.5, eps);
 }
@@ -80,8 +83,8 @@ TEST(OutputTables, massBalancesAreScaledAndStopAtTheBlankLine)
     water.load(data("run1.mwa"));
     ASSERT_EQ(water.count(), 2u);
     const std::vector<const std::vector<double> *> columns = {
-        &water.initial,     &water.loadings,   &water.upstream,    &water.fromSediment,
-        &water.toSediment,  &water.flowedOutA, &water.flowedOutB,  &water.transformed,
+        &water.initial,     &water.loadings,   &water.upstream,   &water.fromSediment,
+        &water.toSediment,  &water.flowedOutA, &water.flowedOutB, &water.transformed,
         &water.volatilized, &water.remaining};
     for (std::size_t c = 0; c < columns.size(); ++c) {
         EXPECT_NEAR((*columns[c])[0], static_cast<double>(c + 1), eps) << c;
@@ -92,8 +95,8 @@ TEST(OutputTables, massBalancesAreScaledAndStopAtTheBlankLine)
     sediment.load(data("run1.msa"));
     ASSERT_EQ(sediment.count(), 1u);
     const std::vector<const std::vector<double> *> sedColumns = {
-        &sediment.initial,      &sediment.eroded,          &sediment.fromWaterLayer,
-        &sediment.upwardSeepage, &sediment.toWaterLayer,   &sediment.downwardSeepage,
+        &sediment.initial,       &sediment.eroded,       &sediment.fromWaterLayer,
+        &sediment.upwardSeepage, &sediment.toWaterLayer, &sediment.downwardSeepage,
         &sediment.transformed,   &sediment.remaining};
     for (std::size_t c = 0; c < sedColumns.size(); ++c) {
         EXPECT_NEAR((*sedColumns[c])[0], static_cast<double>(c + 1), eps) << c;
@@ -159,7 +162,8 @@ TEST(OutputTables, sedimentConcentrationsInBothModesFromOneRead)
 
 TEST_F(OutputTablesTest, missingHeaderOrPositionLinesGiveNoRecords)
 {
-    const QString noHeader = file("a.cwa", "* no table here\r\n05-Jan-1981-13h00 1 1 1 1 1 1 1\r\n");
+    const QString noHeader =
+        file("a.cwa", "* no table here\r\n05-Jan-1981-13h00 1 1 1 1 1 1 1\r\n");
     WaterConcentrationTable cwa;
     cwa.load(noHeader, 1);
     EXPECT_EQ(cwa.count(), 0u);
@@ -197,13 +201,15 @@ TEST_F(OutputTablesTest, aBadNumberNamesTheFileAndLine)
     WaterConcentrationTable cwa;
     EXPECT_THROW(cwa.load(badStamp, 1), keldar::FormatError);
 
-    const QString missingColumn = file("short.dba", "* Dat-Hr\r\n*\r\n*\r\n05-Jan-1981-13h00 1 2 3 4\r\n");
+    const QString missingColumn =
+        file("short.dba", "* Dat-Hr\r\n*\r\n*\r\n05-Jan-1981-13h00 1 2 3 4\r\n");
     DistributionTable dba;
     try {
         dba.load(missingColumn, false);
         FAIL() << "no error";
     } catch (const keldar::FormatError &e) {
-        EXPECT_TRUE(e.message().endsWith(QLatin1String("line 4: '' is not a valid floating point value")))
+        EXPECT_TRUE(
+            e.message().endsWith(QLatin1String("line 4: '' is not a valid floating point value")))
             << e.message().toStdString();
     }
 }

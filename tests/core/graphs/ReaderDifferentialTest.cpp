@@ -1,13 +1,11 @@
 // The fast readers against a deliberately plain reader on generated files.
 #include "core/graphs/OutputTables.h"
 #include "core/graphs/SyntheticOutput.h"
-
 #include "core/shell/Numbers.h"
 #include "support/TempDir.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 
 using namespace keldar::graphs;
@@ -57,7 +55,10 @@ PlainTable readPlain(const QString &path, int ignored, const char *positionStart
     return table;
 }
 
-double number(const std::string &token) { return keldar::shell::parseDouble(token).value(); }
+double number(const std::string &token)
+{
+    return keldar::shell::parseDouble(token).value();
+}
 
 ModelTime stamp(const std::string &token)
 {
