@@ -25,7 +25,9 @@ struct ColumnView
 /// What every model output table shares: the records' times, warnings of the last load, the
 /// generic column views. Records are stored column by column (one vector per field, in file
 /// order), so hundreds of MB of output cost a fraction of their size in memory; values are
-/// doubles, exactly as read. Loading always replaces the previous contents.
+/// doubles, exactly as read (a ".cwa" line of about 100 bytes becomes 60 bytes: seven doubles
+/// or time stamps and one 32-bit segment number; floats would lose digits the model writes).
+/// Loading always replaces the previous contents.
 ///
 /// Conversion errors end a load with a FormatError naming the file and the 1-based line; the
 /// records read before stay. A last line cut short without a line break (a model stopped while
