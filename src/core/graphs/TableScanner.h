@@ -6,6 +6,7 @@
 #include "core/shell/Errors.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <span>
 #include <string_view>
@@ -99,8 +100,10 @@ ScanResult scanTable(const QString &path, const TableSpec &spec, QStringList &wa
             }
             if (!reserved) {
                 reserved = true;
+                // Every data line holds a 17-character time stamp and numbers.
+                const std::size_t lineBytes = std::max<std::size_t>(raw.size() + 2, 24);
                 const double estimate = static_cast<double>(file.remainingBytes()) /
-                                        static_cast<double>(raw.size() + 2) * 1.05;
+                                        static_cast<double>(lineBytes) * 1.05;
                 reserve(static_cast<std::size_t>(estimate) + 1);
             }
             if (!onLine(line)) {
