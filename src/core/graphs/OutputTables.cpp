@@ -13,7 +13,7 @@
 namespace keldar::graphs {
 
 using detail::DataLine;
-using detail::TableSpec;
+using detail::TableLayout;
 
 namespace {
 
@@ -107,13 +107,13 @@ void HydrologyTable::load(const QString &path, bool isPond)
     const int outflowColumn = isPond ? 5 : 6;
     const int residenceColumn = isPond ? 7 : 9;
     const int fluxColumn = isPond ? 8 : 10;
-    TableSpec spec;
-    spec.headerLine = dataHeader;
-    spec.ignoredLines = 2;
-    spec.tokensNeeded = static_cast<std::size_t>(fluxColumn);
+    TableLayout layout;
+    layout.headerLine = dataHeader;
+    layout.ignoredLines = 2;
+    layout.tokensNeeded = static_cast<std::size_t>(fluxColumn);
     TimeStampDecoder decoder;
     detail::scanTable(
-        path, spec, warnings,
+        path, layout, warnings,
         [&](std::size_t n) { reserveAll(n, time, depth, outflow, residenceTime, flux); },
         [&](const DataLine &line) {
             const ModelTime t = decoder.decode(line(1));
@@ -146,13 +146,13 @@ std::vector<ColumnView> HydrologyTable::columns() const
 void MassFluxTable::load(const QString &path)
 {
     clear();
-    TableSpec spec;
-    spec.headerLine = dataHeader;
-    spec.ignoredLines = 2;
-    spec.tokensNeeded = 3;
+    TableLayout layout;
+    layout.headerLine = dataHeader;
+    layout.ignoredLines = 2;
+    layout.tokensNeeded = 3;
     TimeStampDecoder decoder;
     detail::scanTable(
-        path, spec, warnings, [&](std::size_t n) { reserveAll(n, time, flux); },
+        path, layout, warnings, [&](std::size_t n) { reserveAll(n, time, flux); },
         [&](const DataLine &line) {
             const ModelTime t = decoder.decode(line(1));
             const double f = line.real(3);
@@ -177,13 +177,13 @@ std::vector<ColumnView> MassFluxTable::columns() const
 bool MonthlyResidenceTable::load(const QString &path)
 {
     clear();
-    TableSpec spec;
-    spec.headerLine = monthHeader;
-    spec.ignoredLines = 2;
-    spec.tokensNeeded = 9;
+    TableLayout layout;
+    layout.headerLine = monthHeader;
+    layout.ignoredLines = 2;
+    layout.tokensNeeded = 9;
     bool complete = true;
     detail::scanTable(
-        path, spec, warnings, [&](std::size_t) {},
+        path, layout, warnings, [&](std::size_t) {},
         [&](const DataLine &line) {
             if (line.count < 9) {
                 complete = false;
@@ -215,13 +215,13 @@ std::vector<ColumnView> MonthlyResidenceTable::columns() const
 void WaterMassBalanceTable::load(const QString &path)
 {
     clear();
-    TableSpec spec;
-    spec.headerLine = dataHeader;
-    spec.ignoredLines = 2;
-    spec.tokensNeeded = 14;
+    TableLayout layout;
+    layout.headerLine = dataHeader;
+    layout.ignoredLines = 2;
+    layout.tokensNeeded = 14;
     TimeStampDecoder decoder;
     detail::scanTable(
-        path, spec, warnings,
+        path, layout, warnings,
         [&](std::size_t n) {
             reserveAll(n, time, initial, loadings, upstream, fromSediment, toSediment, flowedOutA,
                        flowedOutB, transformed, volatilized, remaining);
@@ -273,13 +273,13 @@ std::vector<ColumnView> WaterMassBalanceTable::columns() const
 void SedimentMassBalanceTable::load(const QString &path)
 {
     clear();
-    TableSpec spec;
-    spec.headerLine = dataHeader;
-    spec.ignoredLines = 2;
-    spec.tokensNeeded = 12;
+    TableLayout layout;
+    layout.headerLine = dataHeader;
+    layout.ignoredLines = 2;
+    layout.tokensNeeded = 12;
     TimeStampDecoder decoder;
     detail::scanTable(
-        path, spec, warnings,
+        path, layout, warnings,
         [&](std::size_t n) {
             reserveAll(n, time, initial, eroded, fromWaterLayer, upwardSeepage, toWaterLayer,
                        downwardSeepage, transformed, remaining);
@@ -328,17 +328,17 @@ void DistributionTable::load(const QString &path, bool segmentFile)
 {
     clear();
     atSegment = segmentFile;
-    TableSpec spec;
+    TableLayout layout;
     if (segmentFile) {
-        spec.positionLine = segmentPositionLine;
-        spec.positionColumn = 13;
+        layout.positionLine = segmentPositionLine;
+        layout.positionColumn = 13;
     }
-    spec.headerLine = dataHeader;
-    spec.ignoredLines = segmentFile ? 3 : 2;
-    spec.tokensNeeded = 9;
+    layout.headerLine = dataHeader;
+    layout.ignoredLines = segmentFile ? 3 : 2;
+    layout.tokensNeeded = 9;
     TimeStampDecoder decoder;
     const auto result = detail::scanTable(
-        path, spec, warnings,
+        path, layout, warnings,
         [&](std::size_t n) {
             reserveAll(n, time, dissolved, suspendedSolids, macrophytes, dissolvedSediment,
                        sorbedSediment);
@@ -385,13 +385,13 @@ std::vector<ColumnView> DistributionTable::columns() const
 void WaterConcentrationTable::load(const QString &path, double suspendedSolidsFactor)
 {
     clear();
-    TableSpec spec;
-    spec.headerLine = dataHeader;
-    spec.ignoredLines = 2;
-    spec.tokensNeeded = 8;
+    TableLayout layout;
+    layout.headerLine = dataHeader;
+    layout.ignoredLines = 2;
+    layout.tokensNeeded = 8;
     TimeStampDecoder decoder;
     detail::scanTable(
-        path, spec, warnings,
+        path, layout, warnings,
         [&](std::size_t n) {
             reserveAll(n, time, timeNumber, segment, distance, total, dissolved, sorbedSuspended,
                        sorbedMacrophytes);
@@ -462,15 +462,15 @@ std::vector<ColumnView> SedimentConcentrationTable::columns() const
 void SedimentConcentrationFile::load(const QString &path, double porosity, double bulkDensity)
 {
     clear();
-    TableSpec spec;
-    spec.positionLine = middlePositionLine;
-    spec.positionColumn = 7;
-    spec.headerLine = dataHeader;
-    spec.ignoredLines = 1;
-    spec.tokensNeeded = 7;
+    TableLayout layout;
+    layout.positionLine = middlePositionLine;
+    layout.positionColumn = 7;
+    layout.headerLine = dataHeader;
+    layout.ignoredLines = 1;
+    layout.tokensNeeded = 7;
     TimeStampDecoder decoder;
     const auto result = detail::scanTable(
-        path, spec, warnings,
+        path, layout, warnings,
         [&](std::size_t n) {
             reserveAll(n, layers.time, layers.timeNumber, layers.layer, layers.depth, layers.total,
                        layers.dissolved, layers.sorbed);

@@ -35,7 +35,7 @@ struct DataLine
 };
 
 /// Where a table of a model file starts and how far each line is split.
-struct TableSpec
+struct TableLayout
 {
     std::span<const std::string_view> positionLine; ///< empty: the file has none
     int positionColumn = 0;
@@ -64,25 +64,25 @@ inline QString incompleteLastLine(const QString &path, qint64 line)
 /// once the first one is known. Conversion errors become FormatErrors naming file and line; a
 /// last line without its line end is left out with a warning.
 template <typename Reserve, typename OnLine>
-ScanResult scanTable(const QString &path, const TableSpec &spec, QStringList &warnings,
+ScanResult scanTable(const QString &path, const TableLayout &layout, QStringList &warnings,
                      Reserve &&reserve, OnLine &&onLine)
 {
     TDxTextFile file(path);
     ScanResult result;
     try {
-        if (!spec.positionLine.empty()) {
-            if (!file.FindLine(spec.positionLine)) {
+        if (!layout.positionLine.empty()) {
+            if (!file.FindLine(layout.positionLine)) {
                 return result;
             }
-            result.position = ParseFloatToken(file.Line().Token(spec.positionColumn));
+            result.position = ParseFloatToken(file.Line().Token(layout.positionColumn));
             result.hasPosition = true;
         }
-        if (!file.FindLine(spec.headerLine)) {
+        if (!file.FindLine(layout.headerLine)) {
             return result;
         }
         result.headerFound = true;
         std::string_view raw;
-        for (int i = 0; i < spec.ignoredLines; ++i) {
+        for (int i = 0; i < layout.ignoredLines; ++i) {
             if (!file.nextRawLine(raw)) {
                 return result;
             }
@@ -90,7 +90,7 @@ ScanResult scanTable(const QString &path, const TableSpec &spec, QStringList &wa
         DataLine line;
         bool reserved = false;
         while (file.nextRawLine(raw)) {
-            line.count = splitTokens(raw, line.tokens.data(), spec.tokensNeeded);
+            line.count = splitTokens(raw, line.tokens.data(), layout.tokensNeeded);
             if (line.count == 0) {
                 break;
             }
