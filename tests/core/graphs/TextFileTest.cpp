@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <random>
+
 using namespace keldar::graphs;
 using keldar::test::TempDirTest;
 using keldar::test::writeAll;
@@ -149,4 +152,24 @@ TEST_F(TextFileTest, readsLinesLongerThanOneBlock)
     EXPECT_EQ(reader.Line().LineText().size(), static_cast<std::size_t>(longLine.size()));
     ASSERT_TRUE(reader.ReadLine());
     EXPECT_EQ(reader.Line().LineText(), "end");
+}
+
+TEST(TDxLine, fastSplitterAgreesWithTheLineTokens)
+{
+    std::mt19937 random(3);
+    const char alphabet[] = {' ', ' ', ' ', 'a', '\t', '1', '\xe9'};
+    for (int i = 0; i < 20000; ++i) {
+        std::string text(random() % 41, ' ');
+        for (char &c : text) {
+            c = alphabet[random() % sizeof alphabet];
+        }
+        const TDxLine line = parsed(text);
+        std::array<std::string_view, 64> tokens{};
+        const std::size_t count = splitTokens(text, tokens.data(), tokens.size());
+        ASSERT_EQ(static_cast<int>(count), line.TokenCount()) << '"' << text << '"';
+        for (std::size_t k = 0; k < count; ++k) {
+            ASSERT_EQ(tokens[k], line.Token(static_cast<int>(k) + 1)) << '"' << text << '"';
+        }
+        EXPECT_EQ(splitTokens(text, tokens.data(), 2), std::min<std::size_t>(count, 2));
+    }
 }
