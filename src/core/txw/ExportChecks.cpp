@@ -1,5 +1,6 @@
 #include "core/txw/ExportChecks.h"
 
+#include "core/txw/TxwFileCommit.h"
 #include "core/txw/TxwFormat.h"
 
 namespace keldar::txw {
@@ -19,21 +20,6 @@ QString fromFile(const std::string &text)
 bool isDateZero(const QDate &date)
 {
     return !date.isValid() || date == QDate(1899, 12, 30);
-}
-
-/// A RunID that can be the base of a file name in the run-files folder.
-bool isSafeFileBase(const QString &runId)
-{
-    if (runId.isEmpty() || runId == QLatin1String(".") || runId == QLatin1String("..")) {
-        return false;
-    }
-    for (const QChar c : runId) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') ||
-            c.unicode() < 0x20) {
-            return false;
-        }
-    }
-    return true;
 }
 
 CheckOutcome refuse(CheckOutcome outcome, const QString &text, Button button = Button::Ok)

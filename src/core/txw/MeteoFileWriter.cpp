@@ -8,24 +8,6 @@
 
 namespace keldar::txw {
 
-namespace {
-
-bool isSafeFileBase(const QString &code)
-{
-    if (code.isEmpty() || code == QLatin1String(".") || code == QLatin1String("..")) {
-        return false;
-    }
-    for (const QChar c : code) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') ||
-            c.unicode() < 0x20) {
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
-
 std::vector<std::string> meteoFileLines(const QString &fileName,
                                         const std::optional<MeteoStation> &station,
                                         const std::vector<MeteoDataRow> &rows, const QDate &today)
