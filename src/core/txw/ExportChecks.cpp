@@ -114,18 +114,17 @@ CheckOutcome CheckBeforeExport(const RunInput &input)
         if (status == ApplicationDate::Status::Invalid ||
             status == ApplicationDate::Status::NotNumeric) {
             return refuse(outcome,
-                          QStringLiteral("Not a valid application date ") +
-                              event.DateOfApplication,
+                          QStringLiteral("Not a valid application date ") + event.DateOfApplication,
                           Button::Cancel);
         }
     }
     if (!input.substance) {
-        return refuse(outcome, QStringLiteral("The substance of run %1 was not found.")
-                                   .arg(run.RunID));
+        return refuse(outcome,
+                      QStringLiteral("The substance of run %1 was not found.").arg(run.RunID));
     }
     if (CheckHighKoc(input).switchSediment && !input.highKocSediment) {
-        return refuse(outcome, QStringLiteral("The sediment %1 was not found.")
-                                   .arg(highKocSedimentCode));
+        return refuse(outcome,
+                      QStringLiteral("The sediment %1 was not found.").arg(highKocSedimentCode));
     }
 
     if (sedimentThickness < input.simulation.ThicknessSedimentOutput - thicknessTolerance) {

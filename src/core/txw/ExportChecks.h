@@ -4,7 +4,6 @@
 #include "core/txw/RunInput.h"
 
 #include <QString>
-
 #include <vector>
 
 /// The checks made before a run's input file is written, as values: the caller shows them.

@@ -38,10 +38,10 @@ std::string eventLine(const KeldarApplication &event)
 bool isRunoffRoute(const RunInput &input)
 {
     const QString extension = extensionOf(input.simulation.LatEntryFile);
-    const bool runoffFile = !input.run.Locked &&
-                            extension.compare(QLatin1String(".p2t"), Qt::CaseInsensitive) == 0;
-    const bool drainageFile = !input.run.Locked &&
-                              extension.compare(QLatin1String(".m2t"), Qt::CaseInsensitive) == 0;
+    const bool runoffFile =
+        !input.run.Locked && extension.compare(QLatin1String(".p2t"), Qt::CaseInsensitive) == 0;
+    const bool drainageFile =
+        !input.run.Locked && extension.compare(QLatin1String(".m2t"), Qt::CaseInsensitive) == 0;
     const bool runoffLocation =
         input.location && input.location->LocationTypeCode.toUpper() == QLatin1String("RUNOFF");
     return runoffFile || (!runoffFile && !drainageFile && runoffLocation);

@@ -2,7 +2,6 @@
 
 #include <QDate>
 #include <QString>
-
 #include <optional>
 #include <vector>
 
@@ -215,8 +214,8 @@ struct Sediment
 struct KeldarApplication
 {
     int ApplicationNr = 0;
-    double Rate = 0.0;         ///< kg/ha
-    QString DateOfApplication; ///< "dd-mm-yyyy-hh", or empty
+    double Rate = 0.0;            ///< kg/ha
+    QString DateOfApplication;    ///< "dd-mm-yyyy-hh", or empty
     double DriftDeposition = 0.0; ///< mg/m²
 };
 
@@ -298,7 +297,7 @@ struct RunInput
     std::optional<WaterBody> waterBody;
     std::optional<HydrologyWatercourse> hydrologyWatercourse; ///< for a ditch or stream
     std::optional<HydrologyPond> hydrologyPond;               ///< for a pond
-    Sediment sediment;                       ///< the location's own sediment
+    Sediment sediment;                                        ///< the location's own sediment
     std::optional<Sediment> highKocSediment; ///< `FOCUS_highKoc`, when the database holds it
     std::optional<ApplicationScheme> scheme;
     std::optional<Substance> substance;

@@ -86,8 +86,7 @@ std::vector<std::string> headerLines(const RunInput &input, const QString &fileN
         "*   Crop                                  : " + crop,
         "*   Water body type                       : " + fileText(input.run.WaterbodyCode),
         "*   Application method                    : " + fileText(input.run.AppMethod),
-        "*   Application rate of first application : " + printfFixed(firstRate, 3, 4) +
-            " kg/ha",
+        "*   Application rate of first application : " + printfFixed(firstRate, 3, 4) + " kg/ha",
         "*   Number of applications                : " + formatInteger(input.run.NumberOfApps),
         "*   Loading route(s)                      : ",
         "*   Remarks                               : ",
@@ -106,8 +105,8 @@ std::vector<std::string> sectionFrame(int number, std::string_view title)
 std::string lateralEntryPath(const RunInput &input, ModelPathStyle pathStyle)
 {
     const QString &latEntry = input.simulation.LatEntryFile;
-    const QChar separator = pathStyle == ModelPathStyle::Windows ? QLatin1Char('\\')
-                                                                 : QLatin1Char('/');
+    const QChar separator =
+        pathStyle == ModelPathStyle::Windows ? QLatin1Char('\\') : QLatin1Char('/');
     QString path = latEntry;
     if (input.run.Locked && !hasDirectoryPart(latEntry) && input.location) {
         QString projectFolder = input.project.Path;
@@ -149,8 +148,7 @@ int countTopSegments(double thicknessOutput, const std::vector<SedimentLayer> &l
         if (layer.NumberOfSegments <= 0) {
             continue;
         }
-        const double segment =
-            shell::RoundToDecimals(layer.Thickness, 5) / layer.NumberOfSegments;
+        const double segment = shell::RoundToDecimals(layer.Thickness, 5) / layer.NumberOfSegments;
         for (int i = 0; i < layer.NumberOfSegments; ++i) {
             if (depth < top - depthTolerance) {
                 ++count;
@@ -229,9 +227,9 @@ std::vector<std::string> runSectionLines(const RunInput &input,
         segments.append(formatInteger(row.SegmentNr));
     }
     lines.push_back(padAtLeast("  iwbsy       = " + segments, 50) + "! unit: -");
-    lines.push_back("  ktop        = " +
-                    formatInteger(countTopSegments(sim.ThicknessSedimentOutput, layers)) +
-                    "                ! unit: -");
+    lines.push_back(
+        "  ktop        = " + formatInteger(countTopSegments(sim.ThicknessSedimentOutput, layers)) +
+        "                ! unit: -");
     if (input.hydrologyOutput.empty()) {
         lines.emplace_back("  ntcurve     = 1                ! unit: -");
         lines.push_back("  tcurvedate  = '" + fileDate(sim.StartDate) + "-04' ! unit: -");
@@ -252,10 +250,9 @@ std::vector<std::string> runSectionLines(const RunInput &input,
     lines.emplace_back();
     const std::string runId = fileText(input.run.RunID);
     for (const OutputOption &option : outputOptions) {
-        lines.push_back(padTo("  " + std::string(option.key) + " = " +
-                                  formatInteger(sim.*option.field),
-                              33) +
-                        "! " + runId + option.text);
+        lines.push_back(
+            padTo("  " + std::string(option.key) + " = " + formatInteger(sim.*option.field), 33) +
+            "! " + runId + option.text);
     }
     lines.emplace_back("*");
     return lines;

@@ -2,8 +2,8 @@
 
 #include "core/shell/Errors.h"
 #include "core/txw/ExportChecks.h"
-#include "core/txw/TxwFormat.h"
 #include "core/txw/TxwFileCommit.h"
+#include "core/txw/TxwFormat.h"
 
 #include <QDir>
 #include <QLocale>
@@ -44,9 +44,8 @@ QString TKeldarExportFiles::creationStamp() const
                               ? m_environment.monthName(date.month())
                               : QLocale::system().monthName(date.month(), QLocale::ShortFormat);
     return twoDigits(date.day()) + QLatin1Char('-') + month + QLatin1Char('-') +
-           QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0')) +
-           QStringLiteral(", ") + twoDigits(now.time().hour()) + QLatin1Char(':') +
-           twoDigits(now.time().minute());
+           QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0')) + QStringLiteral(", ") +
+           twoDigits(now.time().hour()) + QLatin1Char(':') + twoDigits(now.time().minute());
 }
 
 bool TKeldarExportFiles::CheckBeforeExport(const RunInput &input)
@@ -58,8 +57,7 @@ bool TKeldarExportFiles::CheckBeforeExport(const RunInput &input)
     return !outcome.refused;
 }
 
-std::vector<std::string> TKeldarExportFiles::fileLines(const RunInput &input,
-                                                       bool highKocSediment,
+std::vector<std::string> TKeldarExportFiles::fileLines(const RunInput &input, bool highKocSediment,
                                                        const QString &fileName) const
 {
     const std::vector<SedimentLayer> &layers = highKocSediment && input.highKocSediment

@@ -10,8 +10,8 @@ void commitFile(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        throw IoError(QStringLiteral("Unable to create the file %1: %2").arg(path, file.errorString()),
-                      path);
+        throw IoError(
+            QStringLiteral("Unable to create the file %1: %2").arg(path, file.errorString()), path);
     }
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         const QString reason = file.errorString();

@@ -264,8 +264,7 @@ std::string formatFPoint(double value, int decimals)
 std::string formatE(double value, int precision, int exponentDigits)
 {
     const Decimal exact = exactDigits(value);
-    const Decimal rounded =
-        exact.isZero() ? exact : roundAt(exact, exact.exponent - precision + 1);
+    const Decimal rounded = exact.isZero() ? exact : roundAt(exact, exact.exponent - precision + 1);
     std::string text;
     if (rounded.negative && !rounded.isZero()) {
         text.push_back('-');

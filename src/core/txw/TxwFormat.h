@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
-
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,8 +90,7 @@ std::string fileDateHour(const QDate &date, int hour);
 /// An application date of the form "dd-mm-yyyy-hh" read as a date and an hour.
 struct ApplicationDate
 {
-    enum class Status
-    {
+    enum class Status {
         Empty,      ///< no text
         Valid,      ///< a real date and an hour from 0 to 23
         Invalid,    ///< numbers that form no date or hour (31-02, hour 24)

@@ -3,7 +3,6 @@
 #include "core/txw/RunInput.h"
 
 #include <QString>
-
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,8 +12,7 @@
 namespace keldar::txw {
 
 /// How the paths the model reads (the lateral-entry file) are written.
-enum class ModelPathStyle
-{
+enum class ModelPathStyle {
     Windows, ///< "\" joins and lower case, as the model on Windows expects
     Native,  ///< "/" joins, case kept
 };

@@ -188,9 +188,9 @@ std::vector<std::string> hydrologySectionLines(const RunInput &input)
     } else {
         const HydrologyWatercourse wc = input.hydrologyWatercourse.value_or(HydrologyWatercourse{});
         const std::array<double, 14> values = {
-            wc.LengthRC,   wc.BottomSlopeRC, wc.BottomWidthRC,  wc.SideSlopeRC, wc.BaseflowRC,
-            wc.UpstreamAreaRC, wc.WeirHeightRC, wc.WeirWidthRC, wc.KManning,    wc.Alpha,
-            wc.BaseflowWC, wc.UpstreamAreaWC, wc.PlotWidth,     wc.MarginErosion};
+            wc.LengthRC,       wc.BottomSlopeRC,  wc.BottomWidthRC, wc.SideSlopeRC,  wc.BaseflowRC,
+            wc.UpstreamAreaRC, wc.WeirHeightRC,   wc.WeirWidthRC,   wc.KManning,     wc.Alpha,
+            wc.BaseflowWC,     wc.UpstreamAreaWC, wc.PlotWidth,     wc.MarginErosion};
         for (std::size_t i = 0; i < watercourseKeys.size(); ++i) {
             const HydrologyKey &k = watercourseKeys[i];
             lines.push_back(keyLine(k.key, k.scientific, k.digits, values[i]) + k.unit);

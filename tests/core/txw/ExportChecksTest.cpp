@@ -6,9 +6,7 @@
 #include "support/TempDir.h"
 
 #include <QDir>
-
 #include <functional>
-
 #include <gtest/gtest.h>
 
 using namespace keldar;
@@ -83,7 +81,8 @@ std::vector<Refusal> refusals()
         {"hydrologyMissing", [](RunInput &in) { in.hydrologyWatercourse.reset(); },
          QStringLiteral("No hydrology was found for location D1 with water body FOCUS_Ditch."),
          Button::Ok},
-        {"pondHydrologyMissing", [](RunInput &in) { in.run.WaterbodyCode = QStringLiteral("FOCUS_POND"); },
+        {"pondHydrologyMissing",
+         [](RunInput &in) { in.run.WaterbodyCode = QStringLiteral("FOCUS_POND"); },
          QStringLiteral("No hydrology was found for location D1 with water body FOCUS_POND."),
          Button::Ok},
         {"dateNotNumeric",
@@ -110,8 +109,7 @@ std::vector<Refusal> refusals()
     };
 }
 
-class RefusalTest : public keldar::test::TempDirTest,
-                    public ::testing::WithParamInterface<Refusal>
+class RefusalTest : public keldar::test::TempDirTest, public ::testing::WithParamInterface<Refusal>
 {
 };
 
@@ -245,8 +243,8 @@ TEST(ExportChecks, highKocDecision)
         bool strongly;
         bool switched;
     } cases[] = {
-        {false, 5800.0, 0.0, false, true, false},  {false, 5800.0, 0.0, true, true, true},
-        {false, 5799.99, 0.0, true, false, false}, {true, 0.0, 10000.0, true, true, true},
+        {false, 5800.0, 0.0, false, true, false},   {false, 5800.0, 0.0, true, true, true},
+        {false, 5799.99, 0.0, true, false, false},  {true, 0.0, 10000.0, true, true, true},
         {true, 6000.0, 9999.0, true, false, false}, {true, 6000.0, 9999.0, false, false, false},
     };
     for (const auto &c : cases) {

@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-
 #include <gtest/gtest.h>
 
 using namespace keldar;
@@ -71,9 +70,9 @@ TEST_F(MeteoFileTest, writeFailureRaisesAnIoError)
 
 TEST(MeteoFileLines, dataLinesGlueTheTemperatureFieldToTheMonth)
 {
-    const auto lines = meteoFileLines(QStringLiteral("f.met"), std::nullopt,
-                                      {{1980, 1, 3.5}, {1980, 12, 10.3}, {1980, 2, -1.25}},
-                                      QDate(2004, 1, 5));
+    const auto lines =
+        meteoFileLines(QStringLiteral("f.met"), std::nullopt,
+                       {{1980, 1, 3.5}, {1980, 12, 10.3}, {1980, 2, -1.25}}, QDate(2004, 1, 5));
     ASSERT_EQ(lines.size(), 17u);
     EXPECT_EQ(lines[3], "*   Weather station: ");
     EXPECT_EQ(lines[5], "*   Date    : 05-Jan-2004");

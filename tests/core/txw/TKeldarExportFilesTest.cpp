@@ -2,14 +2,13 @@
 
 #include "core/shell/Errors.h"
 #include "core/txw/ExportChecks.h"
-#include "support/ScriptedPrompter.h"
-#include "support/TempDir.h"
 #include "core/txw/GoldenFile.h"
 #include "core/txw/TxwFixtures.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempDir.h"
 
 #include <QDir>
 #include <QFile>
-
 #include <gtest/gtest.h>
 
 using namespace keldar;
@@ -72,12 +71,14 @@ TEST_P(GoldenTest, writesTheExpectedBytes)
     }
     keldar::txw::test::expectGolden(
         readAll(file), path(),
-        QStringLiteral("txw/%1/%2").arg(QString::fromLatin1(c.name), QString::fromLatin1(c.fileName)));
+        QStringLiteral("txw/%1/%2")
+            .arg(QString::fromLatin1(c.name), QString::fromLatin1(c.fileName)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, GoldenTest,
-    ::testing::Values(GoldenCase{"watercourse", &keldar::txw::test::watercourseRun, "000000012.txw", false},
+    ::testing::Values(GoldenCase{"watercourse", &keldar::txw::test::watercourseRun, "000000012.txw",
+                                 false},
                       GoldenCase{"pond", &keldar::txw::test::pondRun, "000000007.txw", false},
                       GoldenCase{"highkoc", &keldar::txw::test::highKocRun, "123456789.txw", true}),
     [](const ::testing::TestParamInfo<GoldenCase> &p) { return std::string(p.param.name); });
@@ -89,7 +90,8 @@ TEST_F(WriterTest, overwritesAnExistingFileWhole)
     ASSERT_TRUE(writer.WriteInputFile(keldar::txw::test::watercourseRun(path())));
     const QByteArray bytes = readAll(file);
     EXPECT_FALSE(bytes.contains('#'));
-    EXPECT_TRUE(bytes.endsWith("*----END OF FILE---------------------------------------------------------------\r\n"));
+    EXPECT_TRUE(bytes.endsWith(
+        "*----END OF FILE---------------------------------------------------------------\r\n"));
     EXPECT_EQ(QDir(path()).entryList(QDir::Files).size(), 1);
 }
 

@@ -16,8 +16,8 @@ inline BuildingBlock block(const char *id, double bulkDensity, double porosity, 
 inline SedimentLayer layer(const char *sediment, int layerId, int segments, double thickness,
                            const BuildingBlock &material)
 {
-    return {QString::fromLatin1(sediment), layerId, segments, material.BuildingBlockID, thickness,
-            material};
+    return {QString::fromLatin1(sediment), layerId,   segments,
+            material.BuildingBlockID,      thickness, material};
 }
 
 inline HydrologyWatercourse standardWatercourse(const char *code)
@@ -84,9 +84,13 @@ inline RunInput watercourseRun(const QString &folder)
     in.segmentOutput = {{5}, {3}};
     in.hydrologyOutput = {{9, QDate(1992, 3, 1)}, {24, QDate(1992, 6, 15)}};
     in.project = {4, QStringLiteral("C:\\Projects\\Demo"), QStringLiteral("DUMMY_A")};
-    in.location = Location{QStringLiteral("D1"), QStringLiteral("Lanna"),
-                           QStringLiteral("DRAINAGE"), QStringLiteral("D1_Lanna"),
-                           QStringLiteral("SED_D1"), 0.0, 0.0};
+    in.location = Location{QStringLiteral("D1"),
+                           QStringLiteral("Lanna"),
+                           QStringLiteral("DRAINAGE"),
+                           QStringLiteral("D1_Lanna"),
+                           QStringLiteral("SED_D1"),
+                           0.0,
+                           0.0};
     in.meteoStation = MeteoStation{QStringLiteral("D1_Lanna"), QStringLiteral("Lanna"),
                                    QDate(1975, 1, 1), QDate(1994, 12, 31)};
     in.meteoData = {{1975, 1, -1.25}, {1975, 2, 3.5}, {1975, 12, 10.3}};
@@ -112,8 +116,7 @@ inline RunInput watercourseRun(const QString &folder)
     const BuildingBlock bb2 = block("BB2", 1100.0, 0.5, 0.55, 0.05);
     in.sediment = {QStringLiteral("SED_D1"),
                    {layer("SED_D1", 1, 2, 0.01, bb1), layer("SED_D1", 2, 1, 0.02, bb2)}};
-    in.highKocSediment =
-        Sediment{highKocSedimentCode, {layer("FOCUS_highKoc", 1, 27, 0.27, bb1)}};
+    in.highKocSediment = Sediment{highKocSedimentCode, {layer("FOCUS_highKoc", 1, 27, 0.27, bb1)}};
 
     ApplicationScheme scheme;
     scheme.ApplicationSchemeID = 5;
@@ -203,8 +206,11 @@ inline RunInput pondRun(const QString &folder)
     in.project = {7, QStringLiteral("/home/user/MirleProjects/PondTest"), QStringLiteral("SUBX")};
     in.location = Location{QStringLiteral("R1"),
                            QStringLiteral("\u00c9tang du Pr\u00e9 long name here"),
-                           QStringLiteral("DRAINAGE"), QStringLiteral("R1_Pond"),
-                           QStringLiteral("SED_R1"), 0.4, 0.0};
+                           QStringLiteral("DRAINAGE"),
+                           QStringLiteral("R1_Pond"),
+                           QStringLiteral("SED_R1"),
+                           0.4,
+                           0.0};
     in.crop = Crop{QStringLiteral("Pome/stone fruit"), QStringLiteral("Pome fruit"),
                    QStringLiteral("Pome")};
 
@@ -322,9 +328,13 @@ inline RunInput highKocRun(const QString &folder)
     in.hydrologyOutput = {{0, QDate(1984, 5, 1)}};
     in.initialConcSediment = {{5.0, 1}, {5.0, 2}};
     in.project = {3, QStringLiteral("C:\\MirleProjects\\FocusProj\\"), QStringLiteral("SORB")};
-    in.location = Location{QStringLiteral("R1"), QStringLiteral("Weiherbach"),
-                           QStringLiteral("runoff"), QStringLiteral("R1_Weiherbach"),
-                           QStringLiteral("SED_R1"), 0.0, 0.0};
+    in.location = Location{QStringLiteral("R1"),
+                           QStringLiteral("Weiherbach"),
+                           QStringLiteral("runoff"),
+                           QStringLiteral("R1_Weiherbach"),
+                           QStringLiteral("SED_R1"),
+                           0.0,
+                           0.0};
     in.meteoStation = MeteoStation{QStringLiteral("R1_Weiherbach"), QStringLiteral("Weiherbach"),
                                    QDate(1984, 1, 1), QDate(2003, 12, 31)};
     in.crop = Crop{QStringLiteral("Vegetables, leafy"), QStringLiteral("Leafy vegetables"),
@@ -347,9 +357,9 @@ inline RunInput highKocRun(const QString &folder)
     const BuildingBlock bbk = block("BBK", 900.0, 0.65, 0.7, 0.1);
     in.sediment = {QStringLiteral("SED_R1"),
                    {layer("SED_R1", 1, 2, 0.01, bb1), layer("SED_R1", 2, 2, 0.02, bb1)}};
-    in.highKocSediment = Sediment{highKocSedimentCode,
-                                  {layer("FOCUS_highKoc", 1, 10, 0.001, bbk),
-                                   layer("FOCUS_highKoc", 2, 5, 0.01, bbk)}};
+    in.highKocSediment = Sediment{
+        highKocSedimentCode,
+        {layer("FOCUS_highKoc", 1, 10, 0.001, bbk), layer("FOCUS_highKoc", 2, 5, 0.01, bbk)}};
 
     ApplicationScheme scheme;
     scheme.ApplicationSchemeID = 3;

@@ -1,11 +1,9 @@
 #include "core/txw/TxwFormat.h"
 
 #include <QLocale>
-
 #include <clocale>
-#include <string>
-
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace keldar::txw;
 
@@ -101,7 +99,8 @@ TEST(TxwFormat, keyLinePadsOrCutsToColumn33)
     EXPECT_EQ(keyLine("xdit   ", false, 2, 100.0) + "unit: m",
               "  xdit    = 100.00               ! unit: m");
     // Exactly 33 characters: no blank before the "!".
-    EXPECT_EQ(keyLine("abcdefghijklmnopqrstuv", false, 4, 1.0), "  abcdefghijklmnopqrstuv = 1.0000! ");
+    EXPECT_EQ(keyLine("abcdefghijklmnopqrstuv", false, 4, 1.0),
+              "  abcdefghijklmnopqrstuv = 1.0000! ");
     // Longer: cut at column 33, the "!" follows at once.
     EXPECT_EQ(keyLine("abcdefghijklmnopqrstuvwx", false, 4, 1.0),
               "  abcdefghijklmnopqrstuvwx = 1.00! ");
@@ -154,8 +153,8 @@ TEST(TxwFormat, waterSegmentsRoundTiesToEvenTwice)
         double length;
         int expected;
     } cases[] = {
-        {100.0, 1.0, 100}, {5.0, 2.0, 2},    {7.0, 2.0, 4},    {100.5, 1.0, 100},
-        {101.5, 1.0, 102}, {0.4, 1.0, 0},    {10.0, 0.0, 0},   {10.0, -1.0, 0},
+        {100.0, 1.0, 100}, {5.0, 2.0, 2}, {7.0, 2.0, 4},  {100.5, 1.0, 100},
+        {101.5, 1.0, 102}, {0.4, 1.0, 0}, {10.0, 0.0, 0}, {10.0, -1.0, 0},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(waterSegmentCount(c.total, c.length), c.expected) << c.total << "/" << c.length;

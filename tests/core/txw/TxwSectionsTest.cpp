@@ -3,9 +3,8 @@
 #include "core/txw/TxwFixtures.h"
 
 #include <algorithm>
-#include <string>
-
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace keldar::txw;
 using keldar::txw::test::layer;
@@ -17,9 +16,8 @@ const BuildingBlock bb = keldar::txw::test::block("BB", 800.0, 0.6, 0.6, 0.09);
 /// The first line that starts with `prefix`, or "<none>".
 std::string lineStarting(const std::vector<std::string> &lines, const std::string &prefix)
 {
-    const auto it = std::find_if(lines.begin(), lines.end(), [&](const std::string &l) {
-        return l.rfind(prefix, 0) == 0;
-    });
+    const auto it = std::find_if(lines.begin(), lines.end(),
+                                 [&](const std::string &l) { return l.rfind(prefix, 0) == 0; });
     return it == lines.end() ? std::string("<none>") : *it;
 }
 
@@ -78,7 +76,8 @@ TEST(RunSection, longStationCodesAndSegmentListsAreNeverCut)
 {
     RunInput in = base();
     in.location->MeteoStationCode = QString(40, QLatin1Char('S'));
-    EXPECT_EQ(lineStarting(runSection(in), "  met"), "  met   = '" + std::string(40, 'S') + ".met'");
+    EXPECT_EQ(lineStarting(runSection(in), "  met"),
+              "  met   = '" + std::string(40, 'S') + ".met'");
     in.segmentOutput.clear();
     for (int i = 1; i <= 20; ++i) {
         in.segmentOutput.push_back({i});
@@ -129,7 +128,8 @@ TEST(RunSection, topSegmentsForOutput)
     EXPECT_EQ(countTopSegments(0.0100049, {layer("S", 1, 2, 0.02, bb)}), 1);
     EXPECT_EQ(countTopSegments(0.03, {layer("S", 1, 0, 0.5, bb), layer("S", 2, 3, 0.03, bb)}), 3);
     // Segment tops at exact decimal depths: 0.002 + 6 x 0.003 reaches 0.02.
-    EXPECT_EQ(countTopSegments(0.02, {layer("S", 1, 1, 0.002, bb), layer("S", 2, 10, 0.03, bb)}), 7);
+    EXPECT_EQ(countTopSegments(0.02, {layer("S", 1, 1, 0.002, bb), layer("S", 2, 10, 0.03, bb)}),
+              7);
     EXPECT_EQ(countTopSegments(0.02, {}), 0);
 }
 
@@ -190,7 +190,8 @@ TEST(HydrologySection, pondIsChosenByTheWaterBodyCodeInAnyCase)
         in.run.WaterbodyCode = QString::fromLatin1(code);
         in.hydrologyPond = HydrologyPond{QStringLiteral("P"), 1.0, 2.0, 3.0, 4.0, 5.0};
         const auto lines = hydrologySectionLines(in);
-        EXPECT_EQ(lineStarting(lines, "  arpo"), "  arpo        = 1.00             ! unit: ha") << code;
+        EXPECT_EQ(lineStarting(lines, "  arpo"), "  arpo        = 1.00             ! unit: ha")
+            << code;
         EXPECT_EQ(lineStarting(lines, "  lerc"), "<none>") << code;
     }
     for (const char *code : {"FOCUS_DITCH", "FOCUS_STREAM"}) {
@@ -211,10 +212,10 @@ TEST(LoadingsSection, routeOfLateralEntries)
         const char *latEntry;
         bool runoff;
     } cases[] = {
-        {false, "DRAINAGE", "x.P2T", true},  {false, "RUNOFF", "x.m2t", false},
-        {false, "RUNOFF", "x.txt", true},    {true, "DRAINAGE", "x.p2t", false},
-        {true, "RUNOFF", "x.m2t", true},     {false, "OTHER", "", false},
-        {false, "runoff", "", true},         {false, "DRAINAGE", "dir.p2t\\x", false},
+        {false, "DRAINAGE", "x.P2T", true}, {false, "RUNOFF", "x.m2t", false},
+        {false, "RUNOFF", "x.txt", true},   {true, "DRAINAGE", "x.p2t", false},
+        {true, "RUNOFF", "x.m2t", true},    {false, "OTHER", "", false},
+        {false, "runoff", "", true},        {false, "DRAINAGE", "dir.p2t\\x", false},
     };
     for (const auto &c : cases) {
         RunInput in = base();
@@ -260,8 +261,8 @@ TEST(LoadingsSection, erodedSegmentsCountTheSegmentAtTheErodedDepth)
     EXPECT_EQ(countErosionSegments(0.01, layers), 3);
     EXPECT_EQ(countErosionSegments(0.0, layers), 1);
     EXPECT_EQ(countErosionSegments(1.0, layers), 4);
-    EXPECT_EQ(countErosionSegments(0.01, {layer("S", 1, 1, 0.001, bb), layer("S", 2, 10, 0.01, bb)}),
-              11);
+    EXPECT_EQ(
+        countErosionSegments(0.01, {layer("S", 1, 1, 0.001, bb), layer("S", 2, 10, 0.01, bb)}), 11);
 }
 
 TEST(LoadingsSection, runoffBlockUsesTheLateralEntryStretch)
@@ -289,9 +290,11 @@ TEST(SubstanceSection, withoutDetailedSorptionBothPhasesUseKom)
 {
     RunInput in = base();
     const auto lines = substanceSectionLines(in);
-    EXPECT_EQ(lineStarting(lines, "  kdomssdit"), "  kdomssdit = 0.1000             ! unit: m^3/kg");
+    EXPECT_EQ(lineStarting(lines, "  kdomssdit"),
+              "  kdomssdit = 0.1000             ! unit: m^3/kg");
     EXPECT_EQ(lineStarting(lines, "  kdomwb1"), "  kdomwb1 = 0.1000               ! unit: m^3/kg");
-    EXPECT_EQ(lineStarting(lines, "  coobkomwb"), "  coobkomwb = 1.0E-03            ! unit: kg/m^3");
+    EXPECT_EQ(lineStarting(lines, "  coobkomwb"),
+              "  coobkomwb = 1.0E-03            ! unit: kg/m^3");
     in.substanceMacro.reset();
     const auto noMacro = substanceSectionLines(in);
     EXPECT_EQ(lineStarting(noMacro, "  psat"), "  psat = 0.000E+000              ! unit: Pa");
