@@ -1,6 +1,6 @@
 #include "core/txw/ExportChecks.h"
 
-#include "core/txw/TxwFileCommit.h"
+#include "core/shell/Paths.h"
 #include "core/txw/TxwFormat.h"
 
 namespace keldar::txw {
@@ -86,7 +86,7 @@ CheckOutcome CheckBeforeExport(const RunInput &input)
     }
 
     // Records and values the file cannot do without.
-    if (!isSafeFileBase(run.RunID)) {
+    if (!shell::isSafePathComponent(run.RunID)) {
         return refuse(outcome,
                       QStringLiteral("The run identifier \"%1\" cannot be used as a file name.")
                           .arg(run.RunID));

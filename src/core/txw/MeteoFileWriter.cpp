@@ -1,5 +1,6 @@
 #include "core/txw/MeteoFileWriter.h"
 
+#include "core/shell/Paths.h"
 #include "core/txw/TxwFileCommit.h"
 #include "core/txw/TxwFormat.h"
 #include "core/txw/TxwSections.h"
@@ -45,10 +46,10 @@ bool WriteMeteoDataFile(const QString &runFilesFolder, const QString &stationCod
                         const std::vector<MeteoDataRow> &rows, const QDate &today)
 {
     if (runFilesFolder.isEmpty() || !QDir(runFilesFolder).exists() ||
-        !isSafeFileBase(stationCode) || rows.empty()) {
+        !shell::isSafePathComponent(stationCode) || rows.empty()) {
         return false;
     }
-    const QString path = runFilesFolder + QLatin1Char('/') + MeteoFileNameOf(stationCode);
+    const QString path = shell::joinPath(runFilesFolder, MeteoFileNameOf(stationCode));
     commitFile(path, joinCrLf(meteoFileLines(path, station, rows, today)));
     return true;
 }

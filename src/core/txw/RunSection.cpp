@@ -1,4 +1,5 @@
 #include "core/shell/Numbers.h"
+#include "core/shell/Version.h"
 #include "core/txw/TxwFormat.h"
 #include "core/txw/TxwSections.h"
 
@@ -70,14 +71,16 @@ std::vector<std::string> headerLines(const RunInput &input, const QString &fileN
         firstRate = input.scheme->applications.front().Rate;
     }
     const std::string crop = input.crop ? fileText(input.crop->Name) : std::string();
+    const std::string model = fileText(shell::modelVersionText());
+    const std::string gui = fileText(shell::guiVersionText());
     return {
         "*",
         "*   KELDAR input file",
-        "*   for KELDAR model version   : " + std::string(modelVersionText),
-        "*   made by KELDAR GUI version : " + std::string(guiVersionText),
+        "*   for KELDAR model version   : " + model,
+        "*   made by KELDAR GUI version : " + gui,
         "*",
         "*   File name           : " + fileText(fileName),
-        "*   Contents            : Input for " + std::string(modelVersionText) + " simulation",
+        "*   Contents            : Input for " + model + " simulation",
         "*   Creation            : " + fileText(creationStamp),
         "*",
         "*   Characteristics of run",

@@ -1,6 +1,7 @@
 #include "core/txw/TKeldarExportFiles.h"
 
 #include "core/shell/Errors.h"
+#include "core/shell/Paths.h"
 #include "core/txw/ExportChecks.h"
 #include "core/txw/TxwFileCommit.h"
 #include "core/txw/TxwFormat.h"
@@ -24,11 +25,6 @@ QString twoDigits(int value)
 }
 
 } // namespace
-
-QString InputFileNameOf(const QString &runId)
-{
-    return runId.rightJustified(9, QLatin1Char('0')) + QStringLiteral(".txw");
-}
 
 TKeldarExportFiles::TKeldarExportFiles(Prompter &prompter, ExportEnvironment environment)
     : m_prompter(prompter), m_environment(std::move(environment))
@@ -82,7 +78,9 @@ bool TKeldarExportFiles::WriteInputFile(const RunInput &input)
         return false;
     }
     const QString folder = input.runFilesFolder;
-    m_currentFileName = folder + QLatin1Char('/') + InputFileNameOf(m_runId);
+    // The checks have refused RunIDs that cannot be a file name.
+    m_currentFileName =
+        shell::joinPath(folder, shell::inputFileNameOf(m_runId).value_or(QString()));
     if (folder.isEmpty() || !QDir(folder).exists()) {
         m_prompter.tell(MessageKind::Error,
                         QStringLiteral("Unable to find the project directory : \r\n") + folder);

@@ -24,9 +24,6 @@ struct ExportEnvironment
     ModelPathStyle pathStyle = ModelPathStyle::Windows;
 };
 
-/// The file name of a run's input file: the RunID left-padded with "0" to 9 characters + ".txw".
-QString InputFileNameOf(const QString &runId);
-
 /// Writes the model input file (.txw) of a run: header, sections 1 to 5 and the end line, as
 /// Latin-1 text with CR LF line ends. One writer serves one command; each `WriteInputFile`
 /// starts afresh.

@@ -20,18 +20,4 @@ void commitFile(const QString &path, const QByteArray &bytes)
     }
 }
 
-bool isSafeFileBase(const QString &name)
-{
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {
-        return false;
-    }
-    for (const QChar c : name) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') ||
-            c.unicode() < 0x20) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace keldar::txw

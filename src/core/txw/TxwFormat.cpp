@@ -1,5 +1,8 @@
 #include "core/txw/TxwFormat.h"
 
+#include "core/shell/Dates.h"
+#include "core/shell/Errors.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -127,24 +130,6 @@ std::string fixedText(const Decimal &value, int decimals)
     }
     return text;
 }
-
-std::optional<int> wholeNumber(const QString &text)
-{
-    if (text.isEmpty()) {
-        return std::nullopt;
-    }
-    int value = 0;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
-            return std::nullopt;
-        }
-        value = value * 10 + (c.unicode() - '0');
-    }
-    return value;
-}
-
-constexpr std::array<const char *, 12> englishMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 std::string twoDigits(int value)
 {
@@ -350,8 +335,8 @@ std::string fileDate(const QDate &date)
     if (year.size() < 4) {
         year.insert(0, 4 - year.size(), '0');
     }
-    return twoDigits(day.day()) + "-" + englishMonths[static_cast<std::size_t>(day.month() - 1)] +
-           "-" + year;
+    return twoDigits(day.day()) + "-" + fileText(shell::monthAbbreviation(day.month())) + "-" +
+           year;
 }
 
 std::string fileMonth(const QDate &date)
@@ -371,22 +356,21 @@ ApplicationDate parseApplicationDate(const QString &text)
     if (text.trimmed().isEmpty()) {
         return result;
     }
-    const auto day = wholeNumber(text.mid(0, 2));
-    const auto month = wholeNumber(text.mid(3, 2));
-    const auto year = wholeNumber(text.mid(6, 4));
-    const auto hour = wholeNumber(text.size() >= 2 ? text.right(2) : QString());
-    if (!day || !month || !year || !hour) {
+    std::optional<QDateTime> when;
+    try {
+        when = shell::parseApplicationDate(text);
+    } catch (const Error &) {
+        // A group that is no whole number: an expected outcome here, reported as a status.
         result.status = ApplicationDate::Status::NotNumeric;
         return result;
     }
-    const QDate date(*year, *month, *day);
-    if (!date.isValid() || *year < 1 || *hour > 23) {
+    if (!when) {
         result.status = ApplicationDate::Status::Invalid;
         return result;
     }
     result.status = ApplicationDate::Status::Valid;
-    result.date = date;
-    result.hour = *hour;
+    result.date = when->date();
+    result.hour = when->time().hour();
     return result;
 }
 

@@ -17,11 +17,6 @@ enum class ModelPathStyle {
     Native,  ///< "/" joins, case kept
 };
 
-/// The model version named in the header.
-inline constexpr std::string_view modelVersionText = "Keldar 2.1.1.F1";
-/// The front-end version named in the header.
-inline constexpr std::string_view guiVersionText = "Keldar Gui 2.4.2";
-
 /// "*" followed by 78 "-".
 std::string dashLine();
 /// The last line of every file the model reads.

@@ -1,5 +1,6 @@
 #include "core/txw/ExportChecks.h"
 
+#include "core/shell/Paths.h"
 #include "core/txw/TKeldarExportFiles.h"
 #include "core/txw/TxwFixtures.h"
 #include "support/ScriptedPrompter.h"
@@ -118,11 +119,10 @@ TEST_P(RefusalTest, showsOneMessageAndLeavesTheFileAlone)
     const Refusal &r = GetParam();
     RunInput input = keldar::txw::test::watercourseRun(path());
     r.change(input);
-    const QString existing = path(InputFileNameOf(input.run.RunID));
+    const QString existing =
+        path(shell::inputFileNameOf(input.run.RunID).value_or(QStringLiteral("unsafe")));
     const QByteArray old("old input\r\n");
-    if (!input.run.RunID.contains(QLatin1Char('/'))) {
-        writeAll(existing, old);
-    }
+    writeAll(existing, old);
     ScriptedPrompter prompter;
     TKeldarExportFiles writer(prompter);
     EXPECT_FALSE(writer.WriteInputFile(input));
@@ -130,10 +130,8 @@ TEST_P(RefusalTest, showsOneMessageAndLeavesTheFileAlone)
     EXPECT_EQ(prompter.shown[0].kind, MessageKind::Error);
     EXPECT_EQ(prompter.shown[0].text, r.text);
     EXPECT_EQ(prompter.shown[0].buttons, std::vector<Button>{r.button});
-    if (!input.run.RunID.contains(QLatin1Char('/'))) {
-        EXPECT_EQ(readAll(existing), old);
-    }
-    EXPECT_LE(QDir(path()).entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(readAll(existing), old);
+    EXPECT_EQ(QDir(path()).entryList(QDir::Files).size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Checks, RefusalTest, ::testing::ValuesIn(refusals()),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/shell/Version.h"
 #include "support/TempDir.h"
 
 #include <QByteArray>
@@ -10,13 +11,15 @@
 namespace keldar::txw::test {
 
 /// Compares a written file with its golden copy below tests/data, byte for byte, after the
-/// temporary folder in it has been replaced by "<DIR>". With KELDAR_UPDATE_GOLDEN=1 set, the
+/// temporary folder in it has been replaced by "<DIR>" and the front end's version text (which
+/// follows the program version) by "<GUI VERSION>". With KELDAR_UPDATE_GOLDEN=1 set, the
 /// golden copy is rewritten instead (review the diff before committing it).
 inline void expectGolden(const QByteArray &written, const QString &tempFolder,
                          const QString &goldenRelativePath)
 {
     QByteArray actual = written;
     actual.replace(tempFolder.toLatin1(), QByteArrayLiteral("<DIR>"));
+    actual.replace(keldar::shell::guiVersionText().toLatin1(), QByteArrayLiteral("<GUI VERSION>"));
     const QString goldenPath = keldar::test::fixture(goldenRelativePath);
     if (qEnvironmentVariableIntValue("KELDAR_UPDATE_GOLDEN") == 1) {
         keldar::test::writeAll(goldenPath, actual);

@@ -1,6 +1,7 @@
 #include "core/txw/TKeldarExportFiles.h"
 
 #include "core/shell/Errors.h"
+#include "core/shell/Version.h"
 #include "core/txw/ExportChecks.h"
 #include "core/txw/GoldenFile.h"
 #include "core/txw/TxwFixtures.h"
@@ -123,18 +124,14 @@ TEST_F(WriterTest, headerShowsTheLocaleMonthOnlyInTheCreationLine)
     TKeldarExportFiles german(prompter, env);
     const RunInput input = keldar::txw::test::watercourseRun(path());
     const auto lines = german.fileLines(input, false, QStringLiteral("x.txw"));
+    EXPECT_EQ(lines[2], "*   for KELDAR model version   : Keldar 2.1.1.F1");
+    EXPECT_EQ(lines[3], "*   made by KELDAR GUI version : " + shell::guiVersionText().toStdString());
+    EXPECT_EQ(lines[6], "*   Contents            : Input for Keldar 2.1.1.F1 simulation");
     EXPECT_EQ(lines[7], "*   Creation            : 05-M\xe4r-2004, 13:07");
     EXPECT_EQ(lines[10], "*   Run id                                : 12");
     for (std::size_t i = 8; i < lines.size(); ++i) {
         EXPECT_EQ(lines[i].find("M\xe4r"), std::string::npos) << i;
     }
-}
-
-TEST(InputFileName, padsTheRunIdToNineCharacters)
-{
-    EXPECT_EQ(InputFileNameOf(QStringLiteral("12")), QStringLiteral("000000012.txw"));
-    EXPECT_EQ(InputFileNameOf(QStringLiteral("00002d_m1")), QStringLiteral("00002d_m1.txw"));
-    EXPECT_EQ(InputFileNameOf(QStringLiteral("1234567890")), QStringLiteral("1234567890.txw"));
 }
 
 TEST_F(WriterTest, pathStyleNativeKeepsCaseAndSlashes)
