@@ -30,6 +30,22 @@ bool present(Prompter &prompter, const QString &path)
     return false;
 }
 
+// Reads `table` from `path` unless it holds that file already; false (after the missing-file
+// message) when the file is not there.
+template <typename Table>
+bool loadOnce(Prompter &prompter, const QString &path, Table &table, QString &loadedPath)
+{
+    if (!present(prompter, path)) {
+        return false;
+    }
+    if (path != loadedPath) {
+        loadedPath.clear();
+        table.load(path);
+        loadedPath = path;
+    }
+    return true;
+}
+
 std::optional<ModelTime> firstTime(const std::vector<ModelTime> &time)
 {
     return time.empty() ? std::nullopt : std::optional<ModelTime>(time.front());
@@ -311,15 +327,7 @@ bool TGraphDistribution::PlotSedimentDistribution(int index, ChartModel &chart) 
 bool TGraphMassBalanceWL::ensureLoaded(const RunOutput &run, QString &path)
 {
     path = outputFilePath(run.runFile, QStringLiteral("mwa"));
-    if (!present(m_prompter, path)) {
-        return false;
-    }
-    if (path != m_loadedPath) {
-        m_loadedPath.clear();
-        m_table.load(path);
-        m_loadedPath = path;
-    }
-    return true;
+    return loadOnce(m_prompter, path, m_table, m_loadedPath);
 }
 
 bool TGraphMassBalanceWL::LoadPositiveTermsGraph(const RunOutput &run, ChartModel &chart)
@@ -362,15 +370,7 @@ bool TGraphMassBalanceWL::LoadNegativeTermsGraph(const RunOutput &run, ChartMode
 bool TGraphMassBalanceSed::ensureLoaded(const RunOutput &run, QString &path)
 {
     path = outputFilePath(run.runFile, QStringLiteral("msa"));
-    if (!present(m_prompter, path)) {
-        return false;
-    }
-    if (path != m_loadedPath) {
-        m_loadedPath.clear();
-        m_table.load(path);
-        m_loadedPath = path;
-    }
-    return true;
+    return loadOnce(m_prompter, path, m_table, m_loadedPath);
 }
 
 bool TGraphMassBalanceSed::LoadPositiveTermsGraph(const RunOutput &run, ChartModel &chart)
