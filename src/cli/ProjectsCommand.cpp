@@ -2,7 +2,6 @@
 // shown for one of them.
 
 #include "cli/Command.h"
-
 #include "core/database/DataSet.h"
 #include "core/database/TdmKeldar.h"
 #include "core/shell/Prompter.h"
@@ -10,7 +9,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
 #include <algorithm>
 #include <ostream>
 #include <vector>
@@ -47,14 +45,16 @@ std::vector<QStringList> readRows(db::DataSet &ds, const std::vector<Column> &co
         QStringList row;
         for (const Column &c : columns) {
             const QString name = QString::fromLatin1(c.name);
-            row << (c.isBoolean ? (ds.boolean(name) ? QStringLiteral("Yes") : QStringLiteral("No")) : ds.text(name));
+            row << (c.isBoolean ? (ds.boolean(name) ? QStringLiteral("Yes") : QStringLiteral("No"))
+                                : ds.text(name));
         }
         rows.push_back(row);
     }
     return rows;
 }
 
-void printTable(std::ostream &out, const std::vector<Column> &columns, const std::vector<QStringList> &rows)
+void printTable(std::ostream &out, const std::vector<Column> &columns,
+                const std::vector<QStringList> &rows)
 {
     std::vector<qsizetype> widths;
     for (const Column &c : columns) {
@@ -68,7 +68,8 @@ void printTable(std::ostream &out, const std::vector<Column> &columns, const std
     const auto printLine = [&](const QStringList &cells) {
         QString line;
         for (std::size_t i = 0; i < columns.size(); ++i) {
-            line += i + 1 < columns.size() ? cells[qsizetype(i)].leftJustified(widths[i] + 2) : cells[qsizetype(i)];
+            line += i + 1 < columns.size() ? cells[qsizetype(i)].leftJustified(widths[i] + 2)
+                                           : cells[qsizetype(i)];
         }
         out << line.toStdString() << "\n";
     };
@@ -82,7 +83,8 @@ void printTable(std::ostream &out, const std::vector<Column> &columns, const std
     }
 }
 
-void printJson(std::ostream &out, const std::vector<Column> &columns, const std::vector<QStringList> &rows)
+void printJson(std::ostream &out, const std::vector<Column> &columns,
+               const std::vector<QStringList> &rows)
 {
     QJsonArray array;
     for (const QStringList &row : rows) {
@@ -90,7 +92,8 @@ void printJson(std::ostream &out, const std::vector<Column> &columns, const std:
         for (std::size_t i = 0; i < columns.size(); ++i) {
             const QString &cell = row[qsizetype(i)];
             object.insert(QString::fromLatin1(columns[i].name),
-                          columns[i].isBoolean ? QJsonValue(cell == QLatin1String("Yes")) : QJsonValue(cell));
+                          columns[i].isBoolean ? QJsonValue(cell == QLatin1String("Yes"))
+                                               : QJsonValue(cell));
         }
         array.append(object);
     }
@@ -115,13 +118,13 @@ bool takeJsonOption(QStringList &args)
 }
 
 /// Opens the database module, or reports why not; the missing-database messages are on `err`.
-template <typename Fn>
-int withDatabase(CommandContext &context, Fn &&body)
+template <typename Fn> int withDatabase(CommandContext &context, Fn &&body)
 {
     StderrPrompter prompter(context.err);
     std::unique_ptr<db::TdmKeldar> dm;
     try {
-        dm = std::make_unique<db::TdmKeldar>(prompter, db::DatabaseOptions{{}, context.databasePath});
+        dm = std::make_unique<db::TdmKeldar>(prompter,
+                                             db::DatabaseOptions{{}, context.databasePath});
     } catch (const db::DatabaseNotFound &) {
         return int(ExitError);
     }
@@ -159,7 +162,8 @@ int listRuns(CommandContext &context)
         db::DataSet &maps = dm.dataSet(QStringLiteral("tblKeldarMap"));
         dm.OpenUnfiltered(maps);
         if (!maps.locate(QStringLiteral("Name"), projectName)) {
-            context.err << "keldar runs: there is no project named '" << projectName.toStdString() << "'\n";
+            context.err << "keldar runs: there is no project named '" << projectName.toStdString()
+                        << "'\n";
             return int(ExitError);
         }
         db::DataSet &runs = dm.dataSet(QStringLiteral("qryRuns"));
@@ -177,7 +181,8 @@ const CommandRegistration projectsRegistration(
 
 const CommandRegistration runsRegistration(
     "runs", {"runs PROJECTNAME [--json]",
-             "Lists the runs of a project (those of its linked sub-projects), ordered by RunID.", listRuns});
+             "Lists the runs of a project (those of its linked sub-projects), ordered by RunID.",
+             listRuns});
 
 } // namespace
 } // namespace keldar::cli

@@ -1,16 +1,12 @@
 #include "cli/Command.h"
-
 #include "core/database/DatabaseSetup.h"
-
 #include "support/TempDir.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
 #include <gtest/gtest.h>
-
 #include <sstream>
 
 using namespace keldar::cli;
@@ -26,9 +22,10 @@ protected:
         database = path(QStringLiteral("db.sqlite"));
         keldar::db::createDatabaseFile(database, [](QSqlDatabase &db) {
             keldar::db::createSchema(db);
-            keldar::db::executeScript(
-                db, QString::fromUtf8(keldar::test::readAll(keldar::test::fixture(QStringLiteral("database/small.sql")))),
-                QStringLiteral("test fixture"));
+            keldar::db::executeScript(db,
+                                      QString::fromUtf8(keldar::test::readAll(keldar::test::fixture(
+                                          QStringLiteral("database/small.sql")))),
+                                      QStringLiteral("test fixture"));
         });
     }
 
@@ -52,7 +49,8 @@ TEST_F(ProjectsCommandTest, listsProjects)
                          "3      Alpha  Two sub-projects                    No\n"
                          "4      Empty  No links                            Yes\n");
     ASSERT_EQ(run({QStringLiteral("projects"), QStringLiteral("--json")}), ExitOk);
-    const QJsonArray projects = QJsonDocument::fromJson(QByteArray::fromStdString(out.str())).array();
+    const QJsonArray projects =
+        QJsonDocument::fromJson(QByteArray::fromStdString(out.str())).array();
     ASSERT_EQ(projects.size(), 2);
     EXPECT_EQ(projects[1].toObject()[QStringLiteral("Name")].toString(), QStringLiteral("Empty"));
     EXPECT_TRUE(projects[1].toObject()[QStringLiteral("Focus")].toBool());
@@ -64,7 +62,8 @@ TEST_F(ProjectsCommandTest, listsTheRunsOfTheLinkedSubProjectsOnly)
     EXPECT_EQ(out.str(), "RunID      Name  LocationCode  WaterbodyCode  Selected  RunResults\n"
                          "000000005  Run5  D1            FOCUS_POND     No        Not available\n"
                          "000000007  Run7  D1            FOCUS_DITCH    Yes       Available\n");
-    ASSERT_EQ(run({QStringLiteral("runs"), QStringLiteral("Alpha"), QStringLiteral("--json")}), ExitOk);
+    ASSERT_EQ(run({QStringLiteral("runs"), QStringLiteral("Alpha"), QStringLiteral("--json")}),
+              ExitOk);
     const QJsonArray runs = QJsonDocument::fromJson(QByteArray::fromStdString(out.str())).array();
     ASSERT_EQ(runs.size(), 2);
     EXPECT_EQ(runs[0].toObject()[QStringLiteral("RunID")].toString(), QStringLiteral("000000005"));
@@ -80,8 +79,9 @@ TEST_F(ProjectsCommandTest, missingDatabaseIsReportedAndNotCreated)
 {
     database = path(QStringLiteral("none/MIRLE_db.sqlite"));
     EXPECT_EQ(run({QStringLiteral("projects")}), ExitError);
-    EXPECT_EQ(err.str(), "Database file '" + database.toStdString() + "' does not exist\n"
-                         "You are not connected to a database, exiting Keldar !\n");
+    EXPECT_EQ(err.str(), "Database file '" + database.toStdString() +
+                             "' does not exist\n"
+                             "You are not connected to a database, exiting Keldar !\n");
     EXPECT_TRUE(out.str().empty());
     EXPECT_FALSE(QFileInfo::exists(database));
 }

@@ -12,7 +12,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTime>
-
 #include <cmath>
 
 namespace keldar::db {
@@ -21,7 +20,10 @@ namespace {
 
 const QString isoFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
-std::size_t at(int index) { return static_cast<std::size_t>(index); }
+std::size_t at(int index)
+{
+    return static_cast<std::size_t>(index);
+}
 
 /// Completes a column from the field catalogue: kind, width, fixed range and display format.
 void describeFromCatalogue(const QString &table, ColumnInfo &column)
@@ -72,12 +74,12 @@ ColumnKind kindOfDeclaredType(const QString &declared, int &width)
     if (t.contains(QLatin1String("INT"))) {
         return ColumnKind::Integer;
     }
-    if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA"))
-        || t.contains(QLatin1String("DOUB")) || t.contains(QLatin1String("NUM"))) {
+    if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA")) ||
+        t.contains(QLatin1String("DOUB")) || t.contains(QLatin1String("NUM"))) {
         return ColumnKind::Double;
     }
-    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("TEXT"))
-        || t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("MEMO"))) {
+    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("TEXT")) ||
+        t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("MEMO"))) {
         return ColumnKind::Text;
     }
     return ColumnKind::Other;
@@ -196,7 +198,10 @@ static QString paramKey(const QString &name)
     return name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name;
 }
 
-void DataSet::setParam(const QString &name, const QVariant &value) { m_params[paramKey(name)] = value; }
+void DataSet::setParam(const QString &name, const QVariant &value)
+{
+    m_params[paramKey(name)] = value;
+}
 
 QVariant DataSet::param(const QString &name) const
 {
@@ -308,7 +313,8 @@ void DataSet::readColumns(const QSqlRecord &record)
                 column.kind = ColumnKind::Other;
             }
         }
-        if (const auto range = m_rangeOverrides.find(name.toLower()); range != m_rangeOverrides.end()) {
+        if (const auto range = m_rangeOverrides.find(name.toLower());
+            range != m_rangeOverrides.end()) {
             column.minValue = range->second.first;
             column.maxValue = range->second.second;
         }
@@ -322,12 +328,13 @@ QString DataSet::selectStatement(std::vector<QVariant> &binds) const
     for (const QString &name : m_tableOrder) {
         names << sql::quoteName(name);
     }
-    QString text = QStringLiteral("SELECT rowid, %1 FROM %2").arg(names.join(QStringLiteral(", ")),
-                                                                   sql::quoteName(m_table));
+    QString text = QStringLiteral("SELECT rowid, %1 FROM %2")
+                       .arg(names.join(QStringLiteral(", ")), sql::quoteName(m_table));
     QStringList where;
     const auto checkedName = [this](const QString &column) {
         if (!m_tableInfo.count(column.toLower())) {
-            throw DbError(QStringLiteral("The table '%1' has no column '%2'.").arg(m_table, column));
+            throw DbError(
+                QStringLiteral("The table '%1' has no column '%2'.").arg(m_table, column));
         }
         return sql::quoteName(column);
     };
@@ -431,7 +438,8 @@ void DataSet::readColumnsFromTableInfo()
     m_columns.clear();
     for (const QString &name : m_tableOrder) {
         ColumnInfo column = m_tableInfo.at(name.toLower());
-        if (const auto range = m_rangeOverrides.find(name.toLower()); range != m_rangeOverrides.end()) {
+        if (const auto range = m_rangeOverrides.find(name.toLower());
+            range != m_rangeOverrides.end()) {
             column.minValue = range->second.first;
             column.maxValue = range->second.second;
         }
@@ -567,7 +575,10 @@ int DataSet::checkedColumn(const QString &column) const
     return index;
 }
 
-const ColumnInfo &DataSet::column(const QString &name) const { return m_columns[at(checkedColumn(name))]; }
+const ColumnInfo &DataSet::column(const QString &name) const
+{
+    return m_columns[at(checkedColumn(name))];
+}
 
 void DataSet::setRange(const QString &column, double minValue, double maxValue)
 {
@@ -599,7 +610,8 @@ void DataSet::clearRange(const QString &column)
 void DataSet::requireOpen() const
 {
     if (!isOpen()) {
-        throw DbError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(m_name));
+        throw DbError(
+            QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(m_name));
     }
 }
 
@@ -607,7 +619,8 @@ void DataSet::requireCurrent() const
 {
     requireOpen();
     if (m_current < 0) {
-        throw DbError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(m_name));
+        throw DbError(
+            QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(m_name));
     }
 }
 
@@ -721,13 +734,15 @@ QVariant DataSet::valueAt(int row, int column) const
     if (row < 0 || row >= recordCount() || column < 0 || column >= columnCount()) {
         return {};
     }
-    const QVariant &stored = (row == m_current && isEditing()) ? m_buffer[at(column)] : m_rows[at(row)][at(column)];
+    const QVariant &stored =
+        (row == m_current && isEditing()) ? m_buffer[at(column)] : m_rows[at(row)][at(column)];
     if (stored.isNull()) {
         return stored;
     }
     switch (m_columns[at(column)].kind) {
     case ColumnKind::Boolean:
-        return QVariant(stored.toLongLong() != 0 || stored.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0);
+        return QVariant(stored.toLongLong() != 0 ||
+                        stored.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0);
     case ColumnKind::DateTime:
         if (const auto parsed = parseStoredDateTime(stored.toString())) {
             return *parsed;
@@ -746,7 +761,10 @@ QVariant DataSet::valueAt(int column) const
     return valueAt(m_current, column);
 }
 
-QVariant DataSet::value(const QString &column) const { return valueAt(m_current, checkedColumn(column)); }
+QVariant DataSet::value(const QString &column) const
+{
+    return valueAt(m_current, checkedColumn(column));
+}
 
 QString DataSet::text(const QString &column) const
 {
@@ -759,7 +777,10 @@ QString DataSet::text(const QString &column) const
 
 // --- editing -----------------------------------------------------------------------------
 
-DataSet::Snapshot DataSet::snapshot() const { return {m_current, m_bof, m_eof, m_state}; }
+DataSet::Snapshot DataSet::snapshot() const
+{
+    return {m_current, m_bof, m_eof, m_state};
+}
 
 void DataSet::runHook(const DataSetRules::Hook &hook)
 {
@@ -865,14 +886,15 @@ void DataSet::edit()
 QVariant DataSet::normalise(int column, const QVariant &value) const
 {
     const ColumnInfo &info = m_columns[at(column)];
-    if (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty()
-                           && info.kind != ColumnKind::Text && info.kind != ColumnKind::Other)) {
+    if (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isEmpty() &&
+                           info.kind != ColumnKind::Text && info.kind != ColumnKind::Other)) {
         return {};
     }
     switch (info.kind) {
     case ColumnKind::Text: {
-        QString text = value.typeId() == QMetaType::QDateTime ? value.toDateTime().toString(isoFormat)
-                                                               : value.toString();
+        QString text = value.typeId() == QMetaType::QDateTime
+                           ? value.toDateTime().toString(isoFormat)
+                           : value.toString();
         if (info.width > 0 && text.size() > info.width) {
             text.truncate(info.width);
         }
@@ -882,14 +904,16 @@ QVariant DataSet::normalise(int column, const QVariant &value) const
         if (value.typeId() == QMetaType::QString) {
             const auto parsed = shell::parseInteger(value.toString().trimmed().toStdString());
             if (!parsed) {
-                throw FieldValueError(QStringLiteral("'%1' is not a valid integer value").arg(value.toString()));
+                throw FieldValueError(
+                    QStringLiteral("'%1' is not a valid integer value").arg(value.toString()));
             }
             return QVariant(static_cast<qlonglong>(*parsed));
         }
         bool ok = false;
         const double d = value.toDouble(&ok);
         if (!ok || d != std::floor(d) || std::abs(d) > 9.2e18) {
-            throw FieldValueError(QStringLiteral("'%1' is not a valid integer value").arg(value.toString()));
+            throw FieldValueError(
+                QStringLiteral("'%1' is not a valid integer value").arg(value.toString()));
         }
         return QVariant(static_cast<qlonglong>(d));
     }
@@ -897,22 +921,25 @@ QVariant DataSet::normalise(int column, const QVariant &value) const
         if (value.typeId() == QMetaType::QString) {
             const auto parsed = shell::parseDouble(value.toString().trimmed());
             if (!parsed) {
-                throw FieldValueError(QStringLiteral("'%1' is not a valid floating point value").arg(value.toString()));
+                throw FieldValueError(QStringLiteral("'%1' is not a valid floating point value")
+                                          .arg(value.toString()));
             }
             return *parsed;
         }
         bool ok = false;
         const double d = value.toDouble(&ok);
         if (!ok || !std::isfinite(d)) {
-            throw FieldValueError(QStringLiteral("'%1' is not a valid floating point value").arg(value.toString()));
+            throw FieldValueError(
+                QStringLiteral("'%1' is not a valid floating point value").arg(value.toString()));
         }
         return d;
     }
     case ColumnKind::Boolean:
         if (value.typeId() == QMetaType::QString) {
             const QString t = value.toString().trimmed();
-            return (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
-                    || t.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0 || t.toLongLong() != 0)
+            return (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
+                    t.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0 ||
+                    t.toLongLong() != 0)
                        ? 1
                        : 0;
         }
@@ -928,7 +955,8 @@ QVariant DataSet::normalise(int column, const QVariant &value) const
         if (const auto parsed = parseStoredDateTime(value.toString())) {
             return parsed->toString(isoFormat);
         }
-        throw FieldValueError(QStringLiteral("'%1' is not a valid date and time").arg(value.toString()));
+        throw FieldValueError(
+            QStringLiteral("'%1' is not a valid date and time").arg(value.toString()));
     }
     case ColumnKind::Other:
         break;
@@ -939,8 +967,8 @@ QVariant DataSet::normalise(int column, const QVariant &value) const
 void DataSet::checkRange(int column, const QVariant &value) const
 {
     const ColumnInfo &info = m_columns[at(column)];
-    if (value.isNull() || !info.hasRange()
-        || (info.kind != ColumnKind::Integer && info.kind != ColumnKind::Double)) {
+    if (value.isNull() || !info.hasRange() ||
+        (info.kind != ColumnKind::Integer && info.kind != ColumnKind::Double)) {
         return;
     }
     const double v = value.toDouble();
@@ -1113,11 +1141,12 @@ void DataSet::writeInsert()
         marks << QStringLiteral("?");
         binds.push_back(m_buffer[at(i)]);
     }
-    const QString text = names.isEmpty()
-                             ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(sql::quoteName(m_table))
-                             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                   .arg(sql::quoteName(m_table), names.join(QStringLiteral(", ")),
-                                        marks.join(QStringLiteral(", ")));
+    const QString text =
+        names.isEmpty()
+            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(sql::quoteName(m_table))
+            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(sql::quoteName(m_table), names.join(QStringLiteral(", ")),
+                       marks.join(QStringLiteral(", ")));
     QSqlQuery query = sql::run(m_db, text, binds);
     if (m_isSql) {
         return;
@@ -1125,8 +1154,9 @@ void DataSet::writeInsert()
     const qint64 rowId = query.lastInsertId().toLongLong();
     m_rowIds[at(m_current)] = rowId;
     // Read the row back so that column defaults of the database show.
-    QSqlQuery back = sql::run(m_db, QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(sql::quoteName(m_table)),
-                              {rowId});
+    QSqlQuery back = sql::run(
+        m_db, QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(sql::quoteName(m_table)),
+        {rowId});
     if (back.next()) {
         for (int i = 0; i < columnCount(); ++i) {
             m_buffer[at(i)] = back.value(i);
@@ -1153,7 +1183,8 @@ void DataSet::writeUpdate()
     }
     QStringList where;
     for (const auto &[column, value] : keyOfRow(m_current)) {
-        where << (column == QLatin1String("rowid") ? column : sql::quoteName(column)) + QStringLiteral(" = ?");
+        where << (column == QLatin1String("rowid") ? column : sql::quoteName(column)) +
+                     QStringLiteral(" = ?");
         binds.push_back(value);
     }
     QSqlQuery query = sql::run(m_db,
@@ -1174,11 +1205,13 @@ void DataSet::writeDelete()
     QStringList where;
     std::vector<QVariant> binds;
     for (const auto &[column, value] : keyOfRow(m_current)) {
-        where << (column == QLatin1String("rowid") ? column : sql::quoteName(column)) + QStringLiteral(" = ?");
+        where << (column == QLatin1String("rowid") ? column : sql::quoteName(column)) +
+                     QStringLiteral(" = ?");
         binds.push_back(value);
     }
     sql::run(m_db,
-             QStringLiteral("DELETE FROM %1 WHERE %2").arg(sql::quoteName(m_table), where.join(QStringLiteral(" AND "))),
+             QStringLiteral("DELETE FROM %1 WHERE %2")
+                 .arg(sql::quoteName(m_table), where.join(QStringLiteral(" AND "))),
              binds);
 }
 

@@ -76,8 +76,14 @@ struct DataSetRules
     std::map<QString, Validator> validate;
     std::map<QString, ChangeHook> changed;
 
-    void setValidator(const QString &column, Validator v) { validate[column.toLower()] = std::move(v); }
-    void setOnChange(const QString &column, ChangeHook h) { changed[column.toLower()] = std::move(h); }
+    void setValidator(const QString &column, Validator v)
+    {
+        validate[column.toLower()] = std::move(v);
+    }
+    void setOnChange(const QString &column, ChangeHook h)
+    {
+        changed[column.toLower()] = std::move(h);
+    }
 };
 
 /// States of a data set.
@@ -103,7 +109,8 @@ public:
     static std::unique_ptr<DataSet> forTable(QSqlDatabase db, const QString &name,
                                              const QString &table, const QStringList &orderBy = {});
     /// A data set on a SQL text with ":name" parameters; read-only unless `setUpdateTable` is set.
-    static std::unique_ptr<DataSet> forSql(QSqlDatabase db, const QString &name, const QString &sql);
+    static std::unique_ptr<DataSet> forSql(QSqlDatabase db, const QString &name,
+                                           const QString &sql);
     ~DataSet() override;
 
     const QString &name() const { return m_name; }
@@ -148,7 +155,10 @@ public:
     void refresh();
     bool isOpen() const { return m_state != DataSetState::Closed; }
     DataSetState state() const { return m_state; }
-    bool isEditing() const { return m_state == DataSetState::Edit || m_state == DataSetState::Insert; }
+    bool isEditing() const
+    {
+        return m_state == DataSetState::Edit || m_state == DataSetState::Insert;
+    }
 
     // --- columns -------------------------------------------------------------------------
     const std::vector<ColumnInfo> &columns() const { return m_columns; }
@@ -177,7 +187,8 @@ public:
     /// Goes to the first row (from the top) whose column equals `value`; text compares without
     /// regard to case unless `cs` says otherwise, numbers by value. Returns false and leaves the
     /// current row where it was when no row matches.
-    bool locate(const QString &column, const QVariant &value, Qt::CaseSensitivity cs = Qt::CaseInsensitive);
+    bool locate(const QString &column, const QVariant &value,
+                Qt::CaseSensitivity cs = Qt::CaseInsensitive);
     /// The same for several columns at once.
     bool locate(const QStringList &columns, const QVariantList &values,
                 Qt::CaseSensitivity cs = Qt::CaseInsensitive);
@@ -291,7 +302,7 @@ private:
     DataSetRules m_rules;
     std::vector<ColumnInfo> m_columns;
     std::map<QString, std::pair<double, double>> m_rangeOverrides; ///< lower-case column name
-    std::map<QString, ColumnInfo> m_tableInfo;                      ///< lower-case column name
+    std::map<QString, ColumnInfo> m_tableInfo;                     ///< lower-case column name
     QStringList m_tableOrder; ///< columns of the table in physical order
 
     std::vector<Row> m_rows;
@@ -299,7 +310,7 @@ private:
     int m_current = -1;
     bool m_bof = true, m_eof = true;
     DataSetState m_state = DataSetState::Closed;
-    Row m_buffer;          ///< edit buffer of the current row while editing
+    Row m_buffer; ///< edit buffer of the current row while editing
     Snapshot m_beforeInsert{-1, true, true, DataSetState::Closed};
     int m_quiet = 0;
     bool m_inHook = false;

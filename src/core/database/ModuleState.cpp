@@ -4,6 +4,9 @@
 
 namespace keldar::db {
 
-ModuleState::ModuleState() : defaultProjectFolder(QDir::homePath() + QStringLiteral("/MirleProjects/")) {}
+ModuleState::ModuleState()
+    : defaultProjectFolder(QDir::homePath() + QStringLiteral("/MirleProjects/"))
+{
+}
 
 } // namespace keldar::db

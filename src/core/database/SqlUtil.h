@@ -6,7 +6,6 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
-
 #include <vector>
 
 /// Small helpers shared by the database code: every statement runs with bound values only.

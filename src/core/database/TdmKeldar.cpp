@@ -10,7 +10,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
-
 #include <atomic>
 #include <cmath>
 
@@ -20,7 +19,10 @@ namespace {
 
 std::atomic<int> s_connections{0};
 
-QString normalisedPath(QString path) { return path.replace(QLatin1Char('\\'), QLatin1Char('/')); }
+QString normalisedPath(QString path)
+{
+    return path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
 
 /// One data set of the module: a table (with optional order and master link) or a SQL text.
 struct DataSetDef
@@ -34,14 +36,17 @@ struct DataSetDef
     bool updatable = false; ///< SQL data sets: writes go to `table`
 };
 
-QString q(const char *text) { return QString::fromLatin1(text); }
+QString q(const char *text)
+{
+    return QString::fromLatin1(text);
+}
 
 } // namespace
 
-const QString TdmKeldar::runsOfProjectSql = QStringLiteral(
-    "SELECT * FROM Runs\n"
-    "WHERE ProjectID IN (SELECT ProjectID FROM MapxProject WHERE MapID = :mapId)\n"
-    "ORDER BY RunID");
+const QString TdmKeldar::runsOfProjectSql =
+    QStringLiteral("SELECT * FROM Runs\n"
+                   "WHERE ProjectID IN (SELECT ProjectID FROM MapxProject WHERE MapID = :mapId)\n"
+                   "ORDER BY RunID");
 
 TdmKeldar::TdmKeldar(Prompter &prompter, const DatabaseOptions &options)
     : m_prompter(prompter), m_connectionName(QStringLiteral("keldar-%1").arg(++s_connections))
@@ -50,8 +55,9 @@ TdmKeldar::TdmKeldar(Prompter &prompter, const DatabaseOptions &options)
     if (!options.databasePath.isEmpty()) {
         path = QFileInfo(options.databasePath).absoluteFilePath();
     } else {
-        const QString folder = options.programFolder.isEmpty() ? QCoreApplication::applicationDirPath()
-                                                               : options.programFolder;
+        const QString folder = options.programFolder.isEmpty()
+                                   ? QCoreApplication::applicationDirPath()
+                                   : options.programFolder;
         path = locateDatabase(prompter, folder);
     }
     connectDatabaseFile(path);
@@ -87,7 +93,8 @@ QString TdmKeldar::locateDatabase(Prompter &prompter, const QString &programFold
     if (QFileInfo::exists(inParent)) {
         return QDir::cleanPath(inParent);
     }
-    prompter.tell(MessageKind::Plain, QStringLiteral("MIRLE database not found. Running KELDAR stand-alone."));
+    prompter.tell(MessageKind::Plain,
+                  QStringLiteral("MIRLE database not found. Running KELDAR stand-alone."));
     return QDir::cleanPath(QDir(QDir::cleanPath(normalisedPath(programFolder))).filePath(tail));
 }
 
@@ -95,20 +102,23 @@ void TdmKeldar::connectDatabaseFile(const QString &path)
 {
     const QFileInfo file(path);
     if (!file.exists() || !file.isFile()) {
-        m_prompter.tell(MessageKind::Error, QStringLiteral("Database file '") + path + QStringLiteral("' does not exist"));
-        m_prompter.tell(MessageKind::Error, QStringLiteral("You are not connected to a database, exiting Keldar !"));
+        m_prompter.tell(MessageKind::Error, QStringLiteral("Database file '") + path +
+                                                QStringLiteral("' does not exist"));
+        m_prompter.tell(MessageKind::Error,
+                        QStringLiteral("You are not connected to a database, exiting Keldar !"));
         throw DatabaseNotFound();
     }
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     // Read-write on an existing file only: the driver must never create a database.
     m_db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
-    m_db.setDatabaseName(QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded)
-                         + QStringLiteral("?mode=rw"));
+    m_db.setDatabaseName(QUrl::fromLocalFile(file.absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                         QStringLiteral("?mode=rw"));
     if (!m_db.open()) {
         const QString message = m_db.lastError().text();
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connectionName);
-        throw DbError(QStringLiteral("The database '%1' could not be opened.\n%2").arg(path, message));
+        throw DbError(
+            QStringLiteral("The database '%1' could not be opened.\n%2").arg(path, message));
     }
     m_state.databasePath = file.absoluteFilePath();
 }
@@ -123,45 +133,104 @@ DataSet &TdmKeldar::add(std::unique_ptr<DataSet> ds)
 
 void TdmKeldar::createDataSets()
 {
-    const QString runsCheckSql = QStringLiteral("SELECT * FROM Runs WHERE ProjectID = :projectId ORDER BY RunID");
+    const QString runsCheckSql =
+        QStringLiteral("SELECT * FROM Runs WHERE ProjectID = :projectId ORDER BY RunID");
     const std::vector<DataSetDef> defs = {
         {"tblProjects", "Projects"},
         {"tblKeldarMap", "KeldarMap"},
         {"tblMapxProject", "MapxProject", nullptr, "tblKeldarMap", {{"MapID", "MapID"}}},
         {"qryRuns", "Runs", "", nullptr, {}, nullptr, true},
-        {"tblSimulationParameters", "SimulationParameters", nullptr, "qryRuns", {{"RunID", "RunID"}}},
-        {"tblInitialConcSediment", "InitialConcSediment", nullptr, "tblSimulationParameters", {{"RunID", "RunID"}}},
-        {"tblInitialConcWL", "InitialConcWL", nullptr, "tblSimulationParameters", {{"RunID", "RunID"}}},
-        {"tblSegmentOutput", "SegmentOutput", nullptr, "tblSimulationParameters", {{"RunID", "RunID"}}},
-        {"tblHydrologyOutput", "HydrologyOutput", nullptr, "tblSimulationParameters", {{"RunID", "RunID"}}},
+        {"tblSimulationParameters",
+         "SimulationParameters",
+         nullptr,
+         "qryRuns",
+         {{"RunID", "RunID"}}},
+        {"tblInitialConcSediment",
+         "InitialConcSediment",
+         nullptr,
+         "tblSimulationParameters",
+         {{"RunID", "RunID"}}},
+        {"tblInitialConcWL",
+         "InitialConcWL",
+         nullptr,
+         "tblSimulationParameters",
+         {{"RunID", "RunID"}}},
+        {"tblSegmentOutput",
+         "SegmentOutput",
+         nullptr,
+         "tblSimulationParameters",
+         {{"RunID", "RunID"}}},
+        {"tblHydrologyOutput",
+         "HydrologyOutput",
+         nullptr,
+         "tblSimulationParameters",
+         {{"RunID", "RunID"}}},
         {"tblCrops", "Crops", nullptr, "qryRuns", {{"CropCode", "CropCode"}}},
         {"tblSubstances", "Substances"},
-        {"tblSubstance_Macro", "Substance_Macro", nullptr, "tblSubstances", {{"SubstanceCode", "SubstanceCode"}}},
+        {"tblSubstance_Macro",
+         "Substance_Macro",
+         nullptr,
+         "tblSubstances",
+         {{"SubstanceCode", "SubstanceCode"}}},
         {"tblSubstancesLookup", "Substances"},
         {"tblLocations", "Locations"},
-        {"tblMeteoStationsMD", "MeteoStations", nullptr, "tblLocations", {{"MeteoStationCode", "MeteoStationCode"}}},
-        {"tblMeteoDataMD", "MeteoData", nullptr, "tblMeteoStationsMD", {{"MeteoStationCode", "MeteoStationCode"}}},
+        {"tblMeteoStationsMD",
+         "MeteoStations",
+         nullptr,
+         "tblLocations",
+         {{"MeteoStationCode", "MeteoStationCode"}}},
+        {"tblMeteoDataMD",
+         "MeteoData",
+         nullptr,
+         "tblMeteoStationsMD",
+         {{"MeteoStationCode", "MeteoStationCode"}}},
         {"tblMeteoStations", "MeteoStations", nullptr, nullptr, {}, "MeteoStationCode"},
-        {"tblMeteoData", "MeteoData", nullptr, "tblMeteoStations", {{"MeteoStationCode", "MeteoStationCode"}}},
+        {"tblMeteoData",
+         "MeteoData",
+         nullptr,
+         "tblMeteoStations",
+         {{"MeteoStationCode", "MeteoStationCode"}}},
         {"tblLocationxWaterBody", "LocationxWaterBody"},
         {"tblWaterBodies", "WaterBodies"},
         {"tblHydrologyWatercourse", "HydrologyWatercourse"},
         {"tblHydrologyPond", "HydrologyPond"},
         {"tblSediment", "Sediment"},
-        {"tblSedimentxBuildingBlock", "SedimentxBuildingBlock", nullptr, "tblSediment", {{"SedimentCode", "SedimentCode"}}},
+        {"tblSedimentxBuildingBlock",
+         "SedimentxBuildingBlock",
+         nullptr,
+         "tblSediment",
+         {{"SedimentCode", "SedimentCode"}}},
         {"tblBuildingBlocks", "BuildingBlocks"},
-        {"tblBuildingBlocksMD", "BuildingBlocks", nullptr, "tblSedimentxBuildingBlock",
+        {"tblBuildingBlocksMD",
+         "BuildingBlocks",
+         nullptr,
+         "tblSedimentxBuildingBlock",
          {{"BuildingBlockID", "BuildingBlockID"}}},
         {"tblSchemes", "ApplicationSchemes"},
-        {"tblApplicationSchemes", "ApplicationSchemes", nullptr, nullptr, {}, "ApplicationSchemeID"},
-        {"tblApplications", "KeldarApplications", nullptr, "tblApplicationSchemes", {{"SchemeID", "ApplicationSchemeID"}}},
+        {"tblApplicationSchemes",
+         "ApplicationSchemes",
+         nullptr,
+         nullptr,
+         {},
+         "ApplicationSchemeID"},
+        {"tblApplications",
+         "KeldarApplications",
+         nullptr,
+         "tblApplicationSchemes",
+         {{"SchemeID", "ApplicationSchemeID"}}},
         {"tblHydrologyOptions", "HydrologyOptions"},
         {"tblDrainageRunoff", "DrainageRunoff"},
         {"tblKeldarSummaryReport", "KeldarSummaryFile"},
-        {"qryWaterbody", "WaterBodies", "select * from Waterbodies\nwhere WaterbodyCode = :pCode", nullptr, {}, nullptr,
+        {"qryWaterbody",
+         "WaterBodies",
+         "select * from Waterbodies\nwhere WaterbodyCode = :pCode",
+         nullptr,
+         {},
+         nullptr,
          true},
         {"qryWaterBodyLocationCombination", "WaterBodies",
-         "SELECT LocationxWaterBody.LocationCode, WaterBodies.WaterBodyCode, WaterBodies.Waterbody\n"
+         "SELECT LocationxWaterBody.LocationCode, WaterBodies.WaterBodyCode, "
+         "WaterBodies.Waterbody\n"
          "FROM WaterBodies INNER JOIN LocationxWaterBody ON WaterBodies.WaterBodyCode = "
          "LocationxWaterBody.WaterBodyCode\n"
          "WHERE LocationxWaterBody.LocationCode=:pCode;"},
@@ -169,7 +238,8 @@ void TdmKeldar::createDataSets()
          "SELECT Locations.*, LocationxWaterBody.*\n"
          "FROM Locations INNER JOIN LocationxWaterBody ON Locations.LocationCode = "
          "LocationxWaterBody.LocationCode;"},
-        {"qryWaterBodyType", "WaterBodies", "SELECT *\nFROM WaterBodies\nWHERE WaterbodyCode=:pWaterbody"},
+        {"qryWaterBodyType", "WaterBodies",
+         "SELECT *\nFROM WaterBodies\nWHERE WaterbodyCode=:pWaterbody"},
         {"qryRegParams", "Regression",
          "SELECT *\nFROM Regression\nWHERE GanzelmeierCode=:pCode and NrOfApplications=:pNrOfApps"},
         {"qryCrops", "Crops", "SELECT *\nFROM Crops\nORDER BY CropNR"},
@@ -188,11 +258,21 @@ void TdmKeldar::createDataSets()
         {"tblMapxProjectDelete", "MapxProject"},
         {"tblLocationsLoop", "Locations"},
         {"tblLocationxWaterbodyLoop", "LocationxWaterBody"},
-        {"tblSedimentxBuildingBlockLoop", "SedimentxBuildingBlock", nullptr, "tblSediment",
+        {"tblSedimentxBuildingBlockLoop",
+         "SedimentxBuildingBlock",
+         nullptr,
+         "tblSediment",
          {{"SedimentCode", "SedimentCode"}}},
         {"tblInsertSedimentxBuildingBlock", "SedimentxBuildingBlock"},
-        {"tblCheckNrOfSegm", "SedimentxBuildingBlock", nullptr, "tblSediment", {{"SedimentCode", "SedimentCode"}}},
-        {"tblApplicationsLoop", "KeldarApplications", nullptr, "tblApplicationSchemes",
+        {"tblCheckNrOfSegm",
+         "SedimentxBuildingBlock",
+         nullptr,
+         "tblSediment",
+         {{"SedimentCode", "SedimentCode"}}},
+        {"tblApplicationsLoop",
+         "KeldarApplications",
+         nullptr,
+         "tblApplicationSchemes",
          {{"SchemeID", "ApplicationSchemeID"}}},
         {"tblApplicationsInsert", "KeldarApplications"},
         {"tblApplicationsCopy", "KeldarApplications"},
@@ -245,7 +325,8 @@ QStringList TdmKeldar::dataSetNames() const
     return names;
 }
 
-void TdmKeldar::setRange(const QString &table, const QString &column, double minValue, double maxValue)
+void TdmKeldar::setRange(const QString &table, const QString &column, double minValue,
+                         double maxValue)
 {
     for (const auto &ds : m_dataSets) {
         if (ds->table().compare(table, Qt::CaseInsensitive) == 0) {
@@ -306,8 +387,8 @@ bool TdmKeldar::CopyRecordFields(DataSet &source, DataSet &target)
                                         .arg(source.columns()[std::size_t(i)].name));
             }
             const ColumnInfo &column = target.columns()[std::size_t(i)];
-            if (column.name.compare(QLatin1String("Locked"), Qt::CaseInsensitive) == 0
-                || column.name.compare(QLatin1String("Focus"), Qt::CaseInsensitive) == 0) {
+            if (column.name.compare(QLatin1String("Locked"), Qt::CaseInsensitive) == 0 ||
+                column.name.compare(QLatin1String("Focus"), Qt::CaseInsensitive) == 0) {
                 target.setValueAt(i, false);
                 continue;
             }
@@ -329,7 +410,8 @@ bool TdmKeldar::CopyRecordFields(DataSet &source, DataSet &target)
     return true;
 }
 
-bool TdmKeldar::RunQuery(DataSet &query, const QStringList &lines, const std::map<QString, QVariant> &params)
+bool TdmKeldar::RunQuery(DataSet &query, const QStringList &lines,
+                         const std::map<QString, QVariant> &params)
 {
     const QString text = lines.join(QLatin1Char('\n'));
     try {
@@ -369,8 +451,9 @@ QString TdmKeldar::GetRunProjectPath()
         return {};
     }
     try {
-        QSqlQuery query = sql::run(m_db, QStringLiteral("SELECT Path FROM Projects WHERE ProjectID = ?"),
-                                   {runs.value(QStringLiteral("ProjectID"))});
+        QSqlQuery query =
+            sql::run(m_db, QStringLiteral("SELECT Path FROM Projects WHERE ProjectID = ?"),
+                     {runs.value(QStringLiteral("ProjectID"))});
         return query.next() ? normalisedPath(query.value(0).toString()) : QString();
     } catch (const std::exception &e) {
         m_prompter.tell(MessageKind::Error, QString::fromStdString(e.what()));
@@ -381,7 +464,8 @@ QString TdmKeldar::GetRunProjectPath()
 QString TdmKeldar::GetProjectPath(qint64 projectId)
 {
     try {
-        QSqlQuery query = sql::run(m_db, QStringLiteral("SELECT Path FROM Projects WHERE ProjectID = ?"), {projectId});
+        QSqlQuery query = sql::run(
+            m_db, QStringLiteral("SELECT Path FROM Projects WHERE ProjectID = ?"), {projectId});
         return query.next() ? normalisedPath(query.value(0).toString()) : QString();
     } catch (const std::exception &) {
         return {};
@@ -393,7 +477,8 @@ QString TdmKeldar::GetProjectPath(qint64 projectId)
 QStringList TdmKeldar::WaterBodyCodes()
 {
     QStringList codes;
-    QSqlQuery query = sql::run(m_db, QStringLiteral("SELECT WaterBodyCode FROM WaterBodies ORDER BY rowid"));
+    QSqlQuery query =
+        sql::run(m_db, QStringLiteral("SELECT WaterBodyCode FROM WaterBodies ORDER BY rowid"));
     while (query.next()) {
         codes << query.value(0).toString();
     }
@@ -422,7 +507,8 @@ std::optional<TWaterBodyType> TdmKeldar::WaterBodyInfo(const QString &code)
     return result;
 }
 
-RegressionCoefficients TdmKeldar::RegressionParameters(int ganzelmeierCode, int numberOfApplications)
+RegressionCoefficients TdmKeldar::RegressionParameters(int ganzelmeierCode,
+                                                       int numberOfApplications)
 {
     DataSet &query = dataSet(QStringLiteral("qryRegParams"));
     query.close();
@@ -431,8 +517,9 @@ RegressionCoefficients TdmKeldar::RegressionParameters(int ganzelmeierCode, int 
     query.open();
     RegressionCoefficients result;
     if (!query.isEmpty() && query.columnCount() >= 7) {
-        result = {query.valueAt(2).toDouble(), query.valueAt(3).toDouble(), query.valueAt(4).toDouble(),
-                  query.valueAt(5).toDouble(), query.valueAt(6).toDouble()};
+        result = {query.valueAt(2).toDouble(), query.valueAt(3).toDouble(),
+                  query.valueAt(4).toDouble(), query.valueAt(5).toDouble(),
+                  query.valueAt(6).toDouble()};
     }
     query.close();
     return result;

@@ -8,7 +8,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
 #include <map>
 #include <memory>
 #include <optional>
@@ -32,10 +31,10 @@ public:
 struct TWaterBodyType
 {
     QString WaterBodyCode;
-    int Width = 0;         ///< m, whole number
-    int SegmentLength = 0; ///< m, whole number
-    int TotalLength = 0;   ///< m, whole number
-    double Depth = 0;      ///< m
+    int Width = 0;                ///< m, whole number
+    int SegmentLength = 0;        ///< m, whole number
+    int TotalLength = 0;          ///< m, whole number
+    double Depth = 0;             ///< m
     double DistanceBankWater = 0; ///< m, from the top of the bank to the water's edge
 };
 

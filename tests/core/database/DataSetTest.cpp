@@ -1,13 +1,12 @@
 #include "core/database/DataSet.h"
+
 #include "core/database/ModuleState.h"
 #include "core/database/SqlUtil.h"
 #include "core/database/Transaction.h"
-
 #include "support/TempDir.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
-
 #include <gtest/gtest.h>
 
 using namespace keldar::db;
@@ -25,16 +24,16 @@ protected:
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
         db.setDatabaseName(path(QStringLiteral("test.sqlite")));
         ASSERT_TRUE(db.open());
-        for (const char *statement : {
-                 "CREATE TABLE Things (Code VARCHAR(5) COLLATE NOCASE NOT NULL, Name VARCHAR(10),"
-                 " Amount REAL, Count INTEGER, Flag BOOLEAN NOT NULL DEFAULT 0, Stamp DATETIME,"
-                 " PRIMARY KEY (Code))",
-                 "CREATE TABLE Parts (Code VARCHAR(5) COLLATE NOCASE, Nr INTEGER, Value REAL)",
-                 "INSERT INTO Things VALUES ('A', 'Alpha', 1.5, 1, 1, '1981-03-29 02:00:00')",
-                 "INSERT INTO Things VALUES ('B', 'Beta', 2.5, 2, 0, NULL)",
-                 "INSERT INTO Things VALUES ('C', 'Gamma', 3.5, 3, 0, NULL)",
-                 "INSERT INTO Parts VALUES ('A', 1, 10.0)", "INSERT INTO Parts VALUES ('A', 1, 10.0)",
-                 "INSERT INTO Parts VALUES ('B', 1, 20.0)"}) {
+        for (const char *statement :
+             {"CREATE TABLE Things (Code VARCHAR(5) COLLATE NOCASE NOT NULL, Name VARCHAR(10),"
+              " Amount REAL, Count INTEGER, Flag BOOLEAN NOT NULL DEFAULT 0, Stamp DATETIME,"
+              " PRIMARY KEY (Code))",
+              "CREATE TABLE Parts (Code VARCHAR(5) COLLATE NOCASE, Nr INTEGER, Value REAL)",
+              "INSERT INTO Things VALUES ('A', 'Alpha', 1.5, 1, 1, '1981-03-29 02:00:00')",
+              "INSERT INTO Things VALUES ('B', 'Beta', 2.5, 2, 0, NULL)",
+              "INSERT INTO Things VALUES ('C', 'Gamma', 3.5, 3, 0, NULL)",
+              "INSERT INTO Parts VALUES ('A', 1, 10.0)", "INSERT INTO Parts VALUES ('A', 1, 10.0)",
+              "INSERT INTO Parts VALUES ('B', 1, 20.0)"}) {
             sql::run(db, QString::fromLatin1(statement));
         }
     }
@@ -100,7 +99,8 @@ TEST_F(DataSetTest, insertAndEditWriteTheRowAndKeepItCurrent)
     EXPECT_EQ(things->state(), DataSetState::Insert);
     things->setValue(QStringLiteral("Code"), QStringLiteral("D"));
     things->setValue(QStringLiteral("Amount"), QStringLiteral("4.25"));
-    things->setValue(QStringLiteral("Stamp"), QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC));
+    things->setValue(QStringLiteral("Stamp"),
+                     QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC));
     things->post();
     EXPECT_EQ(things->state(), DataSetState::Browse);
     EXPECT_EQ(things->text(QStringLiteral("Code")), QStringLiteral("D"));
@@ -114,7 +114,8 @@ TEST_F(DataSetTest, insertAndEditWriteTheRowAndKeepItCurrent)
     things->setValue(QStringLiteral("Code"), QStringLiteral("A2"));
     things->setValue(QStringLiteral("Flag"), false);
     things->post();
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Things WHERE Code = 'A2' AND Flag = 0")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Things WHERE Code = 'A2' AND Flag = 0")),
+              1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Things")), 4);
 
     things->remove();
@@ -129,7 +130,8 @@ TEST_F(DataSetTest, keylessRowsAreWrittenOneByOne)
     parts->edit();
     parts->setValue(QStringLiteral("Value"), 11.0);
     parts->post();
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Parts WHERE Code = 'A' AND Value = 11")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Parts WHERE Code = 'A' AND Value = 11")),
+              1);
     parts->next();
     parts->remove();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Parts WHERE Code = 'A'")), 1);
@@ -239,7 +241,8 @@ TEST_F(DataSetTest, cutsTextToItsWidthAndRefusesValuesOutsideTheRange)
         const char *message; // nullptr: accepted
     };
     const Case cases[] = {
-        {"Amount", 90.5, "90.5 is not a valid value for field 'Amount'. The allowed range is -90 to 90"},
+        {"Amount", 90.5,
+         "90.5 is not a valid value for field 'Amount'. The allowed range is -90 to 90"},
         {"Amount", -90.0, nullptr},
         {"Amount", 90.0, nullptr},
         {"Count", 0, "0 is not a valid value for field 'Count'. The allowed range is 1 to 100"},
@@ -317,8 +320,9 @@ TEST_F(DataSetTest, detailFollowsItsMaster)
 
 TEST_F(DataSetTest, sqlDataSetBindsParametersAndWritesItsUpdateTable)
 {
-    auto query = DataSet::forSql(db, QStringLiteral("qryThings"),
-                                 QStringLiteral("SELECT * FROM Things WHERE Count >= :pMin ORDER BY Code"));
+    auto query =
+        DataSet::forSql(db, QStringLiteral("qryThings"),
+                        QStringLiteral("SELECT * FROM Things WHERE Count >= :pMin ORDER BY Code"));
     query->setParam(QStringLiteral("pMin"), 2);
     query->open();
     EXPECT_EQ(query->recordCount(), 2);
@@ -329,13 +333,15 @@ TEST_F(DataSetTest, sqlDataSetBindsParametersAndWritesItsUpdateTable)
     query->edit();
     query->setValue(QStringLiteral("Name"), QStringLiteral("Bee"));
     query->post();
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Things WHERE Name = 'Bee' AND Code = 'B'")), 1);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM Things WHERE Name = 'Bee' AND Code = 'B'")), 1);
     query->setParam(QStringLiteral(":pMin"), 3);
     query->close();
     query->open();
     EXPECT_EQ(query->recordCount(), 1);
 
-    auto bad = DataSet::forSql(db, QStringLiteral("qryBad"), QStringLiteral("SELECT * FROM Nothing"));
+    auto bad =
+        DataSet::forSql(db, QStringLiteral("qryBad"), QStringLiteral("SELECT * FROM Nothing"));
     EXPECT_THROW(bad->open(), keldar::DbError);
     EXPECT_FALSE(bad->isOpen());
 }

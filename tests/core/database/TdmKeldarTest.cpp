@@ -2,14 +2,12 @@
 
 #include "core/database/DatabaseSetup.h"
 #include "core/database/SqlUtil.h"
-
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlQuery>
-
 #include <gtest/gtest.h>
 
 using namespace keldar::db;
@@ -23,7 +21,9 @@ void makeDatabase(const QString &path)
 {
     createDatabaseFile(path, [](QSqlDatabase &db) {
         createSchema(db);
-        executeScript(db, QString::fromUtf8(keldar::test::readAll(keldar::test::fixture(QStringLiteral("database/small.sql")))),
+        executeScript(db,
+                      QString::fromUtf8(keldar::test::readAll(
+                          keldar::test::fixture(QStringLiteral("database/small.sql")))),
                       QStringLiteral("test fixture"));
     });
 }
@@ -35,7 +35,8 @@ protected:
     {
         TempDirTest::SetUp();
         makeDatabase(path(QStringLiteral("db.sqlite")));
-        dm = std::make_unique<TdmKeldar>(prompter, DatabaseOptions{{}, path(QStringLiteral("db.sqlite"))});
+        dm = std::make_unique<TdmKeldar>(prompter,
+                                         DatabaseOptions{{}, path(QStringLiteral("db.sqlite"))});
     }
 
     qint64 count(const QString &statement)
@@ -63,7 +64,8 @@ TEST_F(DatabaseSearchTest, findsTheDatabaseBesideOrInsideTheProgramFolder)
         ScriptedPrompter prompter;
         TdmKeldar dm(prompter, {path(QStringLiteral("MIRLE/KELDAR/")), {}});
         EXPECT_TRUE(prompter.shown.empty());
-        EXPECT_EQ(dm.databasePath(), QFileInfo(path(QStringLiteral("MIRLE/Data/MIRLE_db.sqlite"))).absoluteFilePath());
+        EXPECT_EQ(dm.databasePath(),
+                  QFileInfo(path(QStringLiteral("MIRLE/Data/MIRLE_db.sqlite"))).absoluteFilePath());
     }
     // Program alone in <root>/KELDAR with its own Data folder: the stand-alone message first.
     makeDatabase(path(QStringLiteral("KELDAR/Data/MIRLE_db.sqlite")));
@@ -72,10 +74,14 @@ TEST_F(DatabaseSearchTest, findsTheDatabaseBesideOrInsideTheProgramFolder)
         TdmKeldar dm(prompter, {path(QStringLiteral("KELDAR")), {}});
         ASSERT_EQ(prompter.shown.size(), 1u);
         EXPECT_EQ(prompter.shown[0].kind, MessageKind::Plain);
-        EXPECT_EQ(prompter.shown[0].text, QStringLiteral("MIRLE database not found. Running KELDAR stand-alone."));
-        EXPECT_EQ(dm.databasePath(), QFileInfo(path(QStringLiteral("KELDAR/Data/MIRLE_db.sqlite"))).absoluteFilePath());
+        EXPECT_EQ(prompter.shown[0].text,
+                  QStringLiteral("MIRLE database not found. Running KELDAR stand-alone."));
+        EXPECT_EQ(
+            dm.databasePath(),
+            QFileInfo(path(QStringLiteral("KELDAR/Data/MIRLE_db.sqlite"))).absoluteFilePath());
     }
-    EXPECT_EQ(TdmKeldar::parentFolder(QStringLiteral("/opt/mirle/keldar/")), QStringLiteral("/opt/mirle"));
+    EXPECT_EQ(TdmKeldar::parentFolder(QStringLiteral("/opt/mirle/keldar/")),
+              QStringLiteral("/opt/mirle"));
 }
 
 TEST_F(DatabaseSearchTest, missingDatabaseShowsBothErrorsAndCreatesNoFile)
@@ -84,22 +90,28 @@ TEST_F(DatabaseSearchTest, missingDatabaseShowsBothErrorsAndCreatesNoFile)
     const QString expected = path(QStringLiteral("MIRLE/KELDAR/Data/MIRLE_db.sqlite"));
     {
         ScriptedPrompter prompter;
-        EXPECT_THROW(TdmKeldar(prompter, {path(QStringLiteral("MIRLE/KELDAR")), {}}), DatabaseNotFound);
+        EXPECT_THROW(TdmKeldar(prompter, {path(QStringLiteral("MIRLE/KELDAR")), {}}),
+                     DatabaseNotFound);
         ASSERT_EQ(prompter.shown.size(), 3u);
-        EXPECT_EQ(prompter.shown[0].text, QStringLiteral("MIRLE database not found. Running KELDAR stand-alone."));
+        EXPECT_EQ(prompter.shown[0].text,
+                  QStringLiteral("MIRLE database not found. Running KELDAR stand-alone."));
         EXPECT_EQ(prompter.shown[1].kind, MessageKind::Error);
-        EXPECT_EQ(prompter.shown[1].text, QStringLiteral("Database file '") + expected + QStringLiteral("' does not exist"));
+        EXPECT_EQ(prompter.shown[1].text, QStringLiteral("Database file '") + expected +
+                                              QStringLiteral("' does not exist"));
         EXPECT_EQ(prompter.shown[2].kind, MessageKind::Error);
-        EXPECT_EQ(prompter.shown[2].text, QStringLiteral("You are not connected to a database, exiting Keldar !"));
+        EXPECT_EQ(prompter.shown[2].text,
+                  QStringLiteral("You are not connected to a database, exiting Keldar !"));
     }
     {
         // A path given explicitly skips the search.
         ScriptedPrompter prompter;
         const QString named = path(QStringLiteral("elsewhere/my.sqlite"));
         EXPECT_THROW(TdmKeldar(prompter, {{}, named}), DatabaseNotFound);
-        EXPECT_EQ(prompter.texts(), (std::vector<QString>{
-                                        QStringLiteral("Database file '") + named + QStringLiteral("' does not exist"),
-                                        QStringLiteral("You are not connected to a database, exiting Keldar !")}));
+        EXPECT_EQ(
+            prompter.texts(),
+            (std::vector<QString>{
+                QStringLiteral("Database file '") + named + QStringLiteral("' does not exist"),
+                QStringLiteral("You are not connected to a database, exiting Keldar !")}));
         EXPECT_FALSE(QFileInfo::exists(named));
     }
     EXPECT_FALSE(QFileInfo::exists(expected));
@@ -110,8 +122,9 @@ TEST_F(DatabaseSearchTest, missingDatabaseShowsBothErrorsAndCreatesNoFile)
 TEST_F(TdmKeldarTest, everyDataSetOpensOnTheSchema)
 {
     const QStringList names = dm->dataSetNames();
-    for (const char *name : {"tblProjects", "qryRuns", "tblSimulationParameters", "tblApplications",
-                             "qryWaterBodyLocationCombination", "qryInsertRuns", "tblApplicationsCopy"}) {
+    for (const char *name :
+         {"tblProjects", "qryRuns", "tblSimulationParameters", "tblApplications",
+          "qryWaterBodyLocationCombination", "qryInsertRuns", "tblApplicationsCopy"}) {
         EXPECT_TRUE(names.contains(QString::fromLatin1(name))) << name;
     }
     for (const QString &name : names) {
@@ -123,7 +136,8 @@ TEST_F(TdmKeldarTest, everyDataSetOpensOnTheSchema)
     dm->dataSet(QStringLiteral("qryInsertRuns")).setParam(QStringLiteral("qId"), 7);
     dm->dataSet(QStringLiteral("qryInsertRuns")).open();
     EXPECT_EQ(dm->dataSet(QStringLiteral("qryInsertRuns")).columnCount(), 23);
-    EXPECT_EQ(dm->dataSet(QStringLiteral("qryInsertRuns")).columns().back().name, QStringLiteral("LatEntryFile"));
+    EXPECT_EQ(dm->dataSet(QStringLiteral("qryInsertRuns")).columns().back().name,
+              QStringLiteral("LatEntryFile"));
     EXPECT_THROW(dm->dataSet(QStringLiteral("tblNoSuchThing")), keldar::Error);
 }
 
@@ -145,7 +159,9 @@ TEST_F(TdmKeldarTest, runsOfAProjectAreThoseOfItsSubProjectsWithTheirDetails)
     runs.edit();
     runs.setValue(QStringLiteral("Selected"), QStringLiteral("No"));
     runs.post();
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Runs WHERE RunID = '000000007' AND Selected = 'No'")), 1);
+    EXPECT_EQ(count(QStringLiteral(
+                  "SELECT COUNT(*) FROM Runs WHERE RunID = '000000007' AND Selected = 'No'")),
+              1);
 
     // A detail insert takes the master's RunID.
     DataSet &segments = dm->dataSet(QStringLiteral("tblSegmentOutput"));
@@ -153,7 +169,10 @@ TEST_F(TdmKeldarTest, runsOfAProjectAreThoseOfItsSubProjectsWithTheirDetails)
     segments.insert();
     segments.setValue(QStringLiteral("SegmentNr"), 3);
     segments.post();
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SegmentOutput WHERE RunID = '000000007' AND SegmentNr = 3")), 1);
+    EXPECT_EQ(
+        count(QStringLiteral(
+            "SELECT COUNT(*) FROM SegmentOutput WHERE RunID = '000000007' AND SegmentNr = 3")),
+        1);
 
     dm->openRunsOfProject(runs, 4);
     EXPECT_TRUE(runs.isEmpty());
@@ -169,8 +188,10 @@ TEST_F(TdmKeldarTest, fieldsTakeWidthsAndRangesFromTheCatalogue)
         locations.setValue(QStringLiteral("Latitude"), 90.5);
         ADD_FAILURE() << "90.5 accepted";
     } catch (const FieldValueError &e) {
-        EXPECT_EQ(e.message(),
-                  QStringLiteral("90.5 is not a valid value for field 'Latitude'. The allowed range is -90 to 90"));
+        EXPECT_EQ(
+            e.message(),
+            QStringLiteral(
+                "90.5 is not a valid value for field 'Latitude'. The allowed range is -90 to 90"));
     }
     EXPECT_DOUBLE_EQ(locations.number(QStringLiteral("Latitude")), 52.5);
     locations.setValue(QStringLiteral("Altitude"), -400);
@@ -210,9 +231,12 @@ TEST_F(TdmKeldarTest, copyRecordFieldsClearsProtectionAndRoundsSmallFloats)
     locations.post();
     EXPECT_FALSE(locations.boolean(QStringLiteral("Locked")));
     EXPECT_EQ(locations.text(QStringLiteral("Name")), QStringLiteral("Ditch one"));
-    EXPECT_DOUBLE_EQ(locations.number(QStringLiteral("Latitude")), 52.5);          // above -90: as is
-    EXPECT_DOUBLE_EQ(locations.number(QStringLiteral("Seepage")), -3.1234567889);  // not above 0: rounded
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Locations WHERE LocationCode = 'c_1_D1' AND Locked = 0")), 1);
+    EXPECT_DOUBLE_EQ(locations.number(QStringLiteral("Latitude")), 52.5); // above -90: as is
+    EXPECT_DOUBLE_EQ(locations.number(QStringLiteral("Seepage")),
+                     -3.1234567889); // not above 0: rounded
+    EXPECT_EQ(count(QStringLiteral(
+                  "SELECT COUNT(*) FROM Locations WHERE LocationCode = 'c_1_D1' AND Locked = 0")),
+              1);
     EXPECT_TRUE(prompter.shown.empty());
 
     // A target with fewer columns: one error message and false.
@@ -228,8 +252,9 @@ TEST_F(TdmKeldarTest, copyRecordFieldsClearsProtectionAndRoundsSmallFloats)
 TEST_F(TdmKeldarTest, runQueryReportsAFailingStatement)
 {
     DataSet &query = dm->dataSet(QStringLiteral("qryRunsCheck"));
-    EXPECT_TRUE(dm->RunQuery(query, {QStringLiteral("SELECT * FROM Runs"), QStringLiteral("WHERE ProjectID = :p")},
-                             {{QStringLiteral("p"), 9}}));
+    EXPECT_TRUE(dm->RunQuery(
+        query, {QStringLiteral("SELECT * FROM Runs"), QStringLiteral("WHERE ProjectID = :p")},
+        {{QStringLiteral("p"), 9}}));
     EXPECT_EQ(query.recordCount(), 1);
     EXPECT_TRUE(prompter.shown.empty());
     EXPECT_FALSE(dm->RunQuery(query, {QStringLiteral("SELECT * FROM"), QStringLiteral("Nowhere")}));
@@ -257,8 +282,9 @@ TEST_F(TdmKeldarTest, runProjectPathIsEmptyForAnOrphanRunAndMovesNothing)
 
 TEST_F(TdmKeldarTest, driftLookupsAndTheirEdgeCases)
 {
-    EXPECT_EQ(dm->WaterBodyCodes(), (QStringList{QStringLiteral("FOCUS_STREAM"), QStringLiteral("FOCUS_DITCH"),
-                                                 QStringLiteral("FOCUS_POND")}));
+    EXPECT_EQ(dm->WaterBodyCodes(),
+              (QStringList{QStringLiteral("FOCUS_STREAM"), QStringLiteral("FOCUS_DITCH"),
+                           QStringLiteral("FOCUS_POND")}));
     const auto ditch = dm->WaterBodyInfo(QStringLiteral("focus_ditch"));
     ASSERT_TRUE(ditch.has_value());
     EXPECT_EQ(ditch->WaterBodyCode, QStringLiteral("FOCUS_DITCH"));
@@ -282,7 +308,8 @@ TEST_F(TdmKeldarTest, driftLookupsAndTheirEdgeCases)
     EXPECT_EQ(dm->CropList(true).size(), 3u);
     EXPECT_EQ(dm->CropList(true)[2].CropCode, QStringLiteral("Vines"));
 
-    EXPECT_EQ(dm->MitigationList(), (QStringList{QStringLiteral("No mitigation"), QStringLiteral("5 m buffer")}));
+    EXPECT_EQ(dm->MitigationList(),
+              (QStringList{QStringLiteral("No mitigation"), QStringLiteral("5 m buffer")}));
     EXPECT_EQ(dm->DriftPercentage(1), 90);
     EXPECT_EQ(dm->DriftPercentage(8), 0);
 }
@@ -297,7 +324,8 @@ TEST_F(TdmKeldarTest, servicesOpenCloseAndPost)
     dm->OpenUnfiltered(maps);
     EXPECT_FALSE(maps.isFiltered());
     EXPECT_EQ(maps.recordCount(), 2);
-    EXPECT_TRUE(dm->SetFloatField(dm->dataSet(QStringLiteral("tblLocations")), QStringLiteral("Seepage"), 1.0) == false);
+    EXPECT_TRUE(dm->SetFloatField(dm->dataSet(QStringLiteral("tblLocations")),
+                                  QStringLiteral("Seepage"), 1.0) == false);
     DataSet &locations = dm->dataSet(QStringLiteral("tblLocations"));
     locations.open();
     EXPECT_TRUE(dm->SetFloatField(locations, QStringLiteral("Seepage"), 1.25));
