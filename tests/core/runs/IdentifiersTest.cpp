@@ -19,12 +19,13 @@ TEST(Identifiers, copyCodesTakeTheFirstFreeCounter)
     EXPECT_EQ(newRunId(12), QStringLiteral("000000012"));
 }
 
-TEST(Identifiers, applicationNumbersStepPastVisitedNumbers)
+TEST(Identifiers, applicationNumberIsTheSmallestFreeOne)
 {
     EXPECT_EQ(nextApplicationNumber({}), 1);
     EXPECT_EQ(nextApplicationNumber({1, 2, 3}), 4);
     EXPECT_EQ(nextApplicationNumber({1, 3}), 2);
-    EXPECT_EQ(nextApplicationNumber({2, 1}), 2);
+    EXPECT_EQ(nextApplicationNumber({2, 1}), 3); // never a number already taken
+    EXPECT_EQ(nextApplicationNumber({3, 1}), 2);
 }
 
 TEST(Identifiers, metaboliteOfAFocusRun)
