@@ -248,11 +248,8 @@ struct EditRules::Impl
         refreshIfOpen(dm, "tblInsertMapxProject");
         refreshIfOpen(dm, "tblInsertRuns");
         for (const QString &folder : folders) {
-            if (!QFileInfo::exists(folder)) {
-                continue;
-            }
             try {
-                recycler.recycle(folder);
+                runs::RecycleFolder(recycler, folder);
             } catch (const std::exception &e) {
                 dm.prompter().ask(MessageKind::Error, QString::fromStdString(e.what()), {Button::Ok}, Button::Ok);
             }

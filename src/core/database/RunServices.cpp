@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlQuery>
 
 namespace keldar::db {
@@ -82,6 +83,49 @@ qint64 NextId(TdmKeldar &dm, const QString &table, const QString &column)
     } catch (const DbError &) {
         return -1;
     }
+}
+
+namespace {
+
+QString firstFreeCode(DataSet &ds, const QString &column, const std::function<QString(int)> &candidate)
+{
+    const ColumnInfo &info = ds.column(column); // throws for a column the data set does not have
+    if (ds.table().isEmpty()) {
+        throw keldar::Error(QStringLiteral("%1 has no table to look codes up in.").arg(ds.name()));
+    }
+    QSet<QString> taken;
+    QSqlQuery query = sql::run(ds.database(), QStringLiteral("SELECT %1 FROM %2")
+                                                  .arg(sql::quoteName(info.name), sql::quoteName(ds.table())));
+    while (query.next()) {
+        taken.insert(query.value(0).toString().toLower());
+    }
+    for (int n = 1;; ++n) {
+        QString code = candidate(n);
+        if (info.width > 0) {
+            code.truncate(info.width);
+        }
+        if (!taken.contains(code.toLower())) {
+            return code;
+        }
+    }
+}
+
+} // namespace
+
+QString UniqueCopyCode(DataSet &ds, const QString &column, const QString &code)
+{
+    return firstFreeCode(ds, column, [&code](int n) { return QStringLiteral("c_%1_").arg(n) + code; });
+}
+
+QString UniqueNumberedCode(DataSet &ds, const QString &column, const QString &code)
+{
+    return firstFreeCode(ds, column, [&code](int n) { return QString::number(n) + code; });
+}
+
+QString UniqueRunId(DataSet &ds, const QString &column, const QString &runId)
+{
+    const QString rest = runId.mid(1);
+    return firstFreeCode(ds, column, [&rest](int n) { return QString::number(n) + rest; });
 }
 
 void checkProjectNameForPath(const QString &name)
@@ -343,6 +387,12 @@ bool RecycleRunOutputs(TdmKeldar &dm, runs::Recycler &recycler)
         }
     }
     return true;
+}
+
+bool RunEndedNormally(TdmKeldar &dm)
+{
+    const QString errorFile = ErrorFileName(dm);
+    return errorFile.isEmpty() || runs::RunEndedNormally(errorFile);
 }
 
 bool RunExists(TdmKeldar &dm, const QString &runId, const QString &waterbodyCode)

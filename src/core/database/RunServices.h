@@ -13,6 +13,7 @@ class Recycler;
 namespace keldar::db {
 
 class Clock;
+class DataSet;
 class TdmKeldar;
 
 // Services of the database module that give records their identifiers and defaults, list the
@@ -24,6 +25,16 @@ class TdmKeldar;
 /// fails. Only KeldarMap.MapID, Projects.ProjectID and ApplicationSchemes.ApplicationSchemeID
 /// may be asked for; any other name throws keldar::Error.
 qint64 NextId(TdmKeldar &dm, const QString &table, const QString &column);
+
+/// Codes for copies, free in the whole table behind `ds` (not only its cached rows): the first
+/// candidate, cut to the column's width, that no row holds (compared without regard to case, as
+/// the database compares its keys). `ds` does not move.
+/// "c_" + n + "_" + code (c_1_FOCUS_POND, c_2_FOCUS_POND, ...).
+QString UniqueCopyCode(DataSet &ds, const QString &column, const QString &code);
+/// n + code (1D1, 2D1, ...).
+QString UniqueNumberedCode(DataSet &ds, const QString &column, const QString &code);
+/// n + the RunID without its first character (000000012 gives 100000012, 200000012, ...).
+QString UniqueRunId(DataSet &ds, const QString &column, const QString &runId);
 
 /// Refuses (throws keldar::Error with a message for the user) a project name that cannot be a
 /// single folder name: empty, ".", "..", holding '/', '\', ':' or a control character.
@@ -69,6 +80,10 @@ QString MeteoFileName(TdmKeldar &dm);
 /// deleted instead; when an old summary or error file still cannot be removed, throws
 /// keldar::IoError, since they would later pass for the results of the new calculation.
 bool RecycleRunOutputs(TdmKeldar &dm, runs::Recycler &recycler);
+
+/// True when the current run's error file is missing or holds "End of simulation" (its first
+/// three words on a line); throws keldar::IoError when it cannot be read.
+bool RunEndedNormally(TdmKeldar &dm);
 
 /// Whether a run with that RunID and water body exists (without regard to case).
 bool RunExists(TdmKeldar &dm, const QString &runId, const QString &waterbodyCode);

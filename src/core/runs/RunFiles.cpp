@@ -91,6 +91,13 @@ void RecycleFile(Recycler &recycler, const QString &path)
     }
 }
 
+void RecycleFolder(Recycler &recycler, const QString &path)
+{
+    if (QFileInfo(path).isDir()) {
+        recycler.recycle(path);
+    }
+}
+
 void RecycleRunOutputs(Recycler &recycler, const QString &inputFile)
 {
     if (inputFile.isEmpty()) {

@@ -54,6 +54,9 @@ public:
 /// Recycles the file if it exists.
 void RecycleFile(Recycler &recycler, const QString &path);
 
+/// Recycles the folder, with all it holds, if it exists.
+void RecycleFolder(Recycler &recycler, const QString &path);
+
 /// Recycles the run's input file and every model output file of the run that exists, in the
 /// order of `modelFileExtensions`. The meteo file and the start script stay. Tries every file;
 /// throws keldar::IoError naming those that could not be moved. Nothing for an empty name.

@@ -98,6 +98,24 @@ TEST_F(RunServicesTest, nextIdIsOneAboveTheHighestOfAWhitelistedColumn)
     EXPECT_THROW(NextId(*dm, QStringLiteral("Projects; DROP TABLE Runs"), QStringLiteral("ProjectID")), keldar::Error);
 }
 
+TEST_F(RunServicesTest, copyCodesAreFreeInTheWholeTable)
+{
+    DataSet &waterBodies = open("tblWaterBodies");
+    ASSERT_TRUE(waterBodies.locate(QStringLiteral("WaterBodyCode"), QStringLiteral("FREE")));
+    EXPECT_EQ(UniqueCopyCode(waterBodies, QStringLiteral("WaterBodyCode"), QStringLiteral("FOCUS_POND")),
+              QStringLiteral("c_1_FOCUS_POND"));
+    // The column holds 14 characters: a candidate is checked as it will be stored.
+    sql::run(dm->database(), QStringLiteral("INSERT INTO WaterBodies (WaterBodyCode) VALUES ('c_1_FOCUS_DITC')"));
+    EXPECT_EQ(UniqueCopyCode(waterBodies, QStringLiteral("WaterBodyCode"), QStringLiteral("FOCUS_DITCH")),
+              QStringLiteral("c_2_FOCUS_DITC"));
+    EXPECT_EQ(UniqueNumberedCode(open("tblLocations"), QStringLiteral("LocationCode"), QStringLiteral("D1")),
+              QStringLiteral("1D1"));
+    sql::run(dm->database(), QStringLiteral("INSERT INTO Runs (RunID) VALUES ('100000010')"));
+    EXPECT_EQ(UniqueRunId(open("tblInsertRuns"), QStringLiteral("RunID"), QStringLiteral("000000010")),
+              QStringLiteral("200000010"));
+    EXPECT_EQ(waterBodies.text(QStringLiteral("WaterBodyCode")), QStringLiteral("FREE"));
+}
+
 TEST_F(RunServicesTest, aNewRunComesWithItsSubProjectAndDefaults)
 {
     openProject(1);
