@@ -55,12 +55,16 @@ struct ColumnInfo
     int width = 0;
     std::optional<double> minValue, maxValue;
     QString displayFormat;
-    bool hasRange() const { return minValue && maxValue && !(*minValue == 0 && *maxValue == 0); }
+    bool hasRange() const
+    {
+        return (minValue || maxValue) && !(minValue.value_or(0) == 0 && maxValue.value_or(0) == 0);
+    }
 };
 
 /// The event hooks of one data set: the points where the editing rules plug in. Each hook may
 /// throw `SilentAbort` (after showing its own message) to refuse the operation; the data set then
-/// restores its earlier state. Hooks may work on other data sets, never re-enter their own.
+/// restores its earlier state. Hooks may work on other data sets and may assign values of their
+/// own data set (`setValueNoRules`); they must not navigate, post or cancel their own data set.
 struct DataSetRules
 {
     using Hook = std::function<void(DataSet &)>;
@@ -92,14 +96,15 @@ enum class DataSetState { Closed, Browse, Edit, Insert };
 /// A named set of rows from one table (optionally filtered by link columns to a master data set
 /// and by equality filters) or from a fixed SQL text with bound parameters. The rows are read once
 /// on opening and cached (a static cursor; no read lock stays open); one row is current. Edits go
-/// through a buffer: `edit`/`insert`, `setValue`, then `post` writes the row with bound values
-/// (table data sets by rowid, SQL data sets with an update table by that table's primary key) or
+/// through a buffer: `edit`/`insert`, `setValue`, then `post` writes the row with bound values,
+/// keyed on the primary key of the table as read (the rowid for tables without a key) or
 /// `cancel` drops it. Every operation runs the hooks of `rules()`; a hook that throws
 /// `SilentAbort` leaves the data set exactly as it was before the operation.
 ///
 /// Navigation and `insert` first post a pending edit (of this data set and of its details).
-/// Details follow their master: whenever the master's current row changes, is posted or the
-/// master is reopened, each detail re-reads the rows whose link columns equal the master's.
+/// Details follow their master: whenever the master's current row changes, the master is
+/// reopened or refreshed, or a post changes its link values, each detail re-reads the rows whose
+/// link columns equal the master's.
 class DataSet : public QObject
 {
     Q_OBJECT
@@ -260,11 +265,13 @@ private:
 
     void readColumns(const QSqlRecord &record);
     void readColumnsFromTableInfo();
+    void indexColumns();
     void readTableInfo(const QString &table);
     void load();
     QString selectStatement(std::vector<QVariant> &binds) const;
-    void requeryFromMaster();
-    void notifyDetails();
+    QVariantList masterLinkValues() const;
+    void requeryFromMaster(bool onlyIfLinkChanged = false);
+    void notifyDetails(bool onlyIfLinkChanged = false);
     void setState(DataSetState s);
     void goTo(int index);
     void requireOpen() const;
@@ -291,16 +298,18 @@ private:
     bool m_writable = true;
     QString m_sql;
     std::map<QString, QVariant> m_params;
-    QStringList m_updateKey; ///< primary key of the update table (SQL data sets)
+    QStringList m_updateKey; ///< primary key columns of the table
 
     DataSet *m_master = nullptr;
     std::vector<std::pair<QString, QString>> m_links;
     std::vector<DataSet *> m_details;
+    QVariantList m_loadedLink; ///< the master's link values the rows were read for
     std::vector<std::pair<QString, QVariant>> m_filter;
     bool m_filtered = false;
 
     DataSetRules m_rules;
     std::vector<ColumnInfo> m_columns;
+    std::map<QString, int> m_columnByName, m_columnByLowerName;
     std::map<QString, std::pair<double, double>> m_rangeOverrides; ///< lower-case column name
     std::map<QString, ColumnInfo> m_tableInfo;                     ///< lower-case column name
     QStringList m_tableOrder; ///< columns of the table in physical order

@@ -1,5 +1,6 @@
 #include "core/database/TdmKeldar.h"
 
+#include "core/database/FieldCatalogue.h"
 #include "core/database/SqlUtil.h"
 #include "core/shell/Numbers.h"
 #include "core/shell/Prompter.h"
@@ -61,7 +62,16 @@ TdmKeldar::TdmKeldar(Prompter &prompter, const DatabaseOptions &options)
         path = locateDatabase(prompter, folder);
     }
     connectDatabaseFile(path);
-    createDataSets();
+    try {
+        createDataSets();
+    } catch (...) {
+        m_byName.clear();
+        m_dataSets.clear();
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        throw;
+    }
 }
 
 TdmKeldar::~TdmKeldar()
@@ -278,6 +288,11 @@ void TdmKeldar::createDataSets()
         {"tblApplicationsCopy", "KeldarApplications"},
     };
     for (const DataSetDef &def : defs) {
+        // Table names in statements come only from the catalogue.
+        if (!tableNames().contains(q(def.table), Qt::CaseInsensitive)) {
+            throw keldar::Error(QStringLiteral("The data set '%1' names the unknown table '%2'.")
+                                    .arg(q(def.name), q(def.table)));
+        }
         std::unique_ptr<DataSet> ds;
         if (def.sql) {
             QString text = q(def.sql);

@@ -309,7 +309,20 @@ TEST_F(DataSetTest, detailFollowsItsMaster)
     parts->rules().beforePost = nullptr;
     parts->cancel();
 
-    // A master being inserted has no details yet; closing the master empties them.
+    // A master posted by a rule of its detail keeps the detail's pending edit.
+    parts->rules().beforePost = [&things](DataSet &) {
+        things->edit();
+        things->setValue(QStringLiteral("Name"), QStringLiteral("Beta2"));
+        things->post();
+    };
+    parts->edit();
+    parts->setValue(QStringLiteral("Value"), 12.0);
+    parts->post();
+    parts->rules().beforePost = nullptr;
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Parts WHERE Value = 12")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Things WHERE Name = 'Beta2'")), 1);
+
+        // A master being inserted has no details yet; closing the master empties them.
     things->insert();
     EXPECT_TRUE(parts->isEmpty());
     things->cancel();

@@ -342,3 +342,35 @@ TEST_F(TdmKeldarTest, servicesOpenCloseAndPost)
     }
     EXPECT_TRUE(dm->state().guardsActive());
 }
+
+TEST_F(TdmKeldarTest, openDataSetsHoldNoLockOnTheFile)
+{
+    // The Mirle shell writes to the file while the program keeps its data sets.
+    dm->dataSet(QStringLiteral("tblProjects")).open();
+    dm->openRunsOfProject(dm->dataSet(QStringLiteral("qryRuns")), 3);
+    dm->WaterBodyInfo(QStringLiteral("FOCUS_DITCH"));
+    {
+        QSqlDatabase other =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other-writer"));
+        other.setDatabaseName(dm->databasePath());
+        ASSERT_TRUE(other.open());
+        EXPECT_NO_THROW(sql::run(
+            other, QStringLiteral("UPDATE Projects SET Name = 'Shell' WHERE ProjectID = 9")));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other-writer"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Projects WHERE Name = 'Shell'")), 1);
+}
+
+TEST_F(DatabaseSearchTest, namedDatabaseMayHoldBlanksAndUriCharacters)
+{
+    const QString named = path(QStringLiteral("my data #1?/MIRLE db%20.sqlite"));
+    makeDatabase(named);
+    ScriptedPrompter prompter;
+    TdmKeldar dm(prompter, {{}, named});
+    EXPECT_TRUE(prompter.shown.empty());
+    DataSet &maps = dm.dataSet(QStringLiteral("tblKeldarMap"));
+    maps.open();
+    EXPECT_EQ(maps.recordCount(), 2);
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("my data "))));
+}
