@@ -317,14 +317,16 @@ struct EditRules::Impl
             }
         }
         beforePost(runs);
-        // The run's simulation parameters are saved with it. Posting the run re-reads its
-        // details, so they are posted before rather than after the run itself.
+    }
+
+    /// The run's simulation parameters are saved with it; a failure there leaves the run saved.
+    void runAfterPost(DataSet &)
+    {
         DataSet &parameters = ds("tblSimulationParameters");
-        if (parameters.isEditing() && parameters.master() == &runs) {
+        if (parameters.isEditing()) {
             try {
                 parameters.post();
             } catch (const std::exception &) {
-                // The run is saved even when its parameters cannot be.
             }
         }
     }
@@ -378,10 +380,6 @@ struct EditRules::Impl
                     macro.cancel();
                 }
             });
-        }
-        // Posting the substance re-reads its details: its macro data are saved first.
-        if (macro.isEditing()) {
-            macro.post();
         }
     }
 
@@ -735,6 +733,7 @@ void EditRules::Impl::install()
         r.afterInsert = [this](DataSet &) { state().runInsertPending = false; };
         r.beforeEdit = hook(&Impl::beforeEdit);
         r.beforePost = hook(&Impl::runBeforePost);
+        r.afterPost = hook(&Impl::runAfterPost);
         r.beforeDelete = hook(&Impl::runBeforeDelete);
         r.afterCancel = [this](DataSet &x) {
             state().runInsertPending = false;

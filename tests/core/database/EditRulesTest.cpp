@@ -433,6 +433,32 @@ TEST_F(EditRulesTest, applicationDatesAndNumbers)
     EXPECT_EQ(prompter.texts(), std::vector<QString>{messages::locked});
 }
 
+TEST_F(EditRulesTest, aRunSavesItsParametersAndOffersTheWaterBodiesOfItsLocation)
+{
+    openProject(1);
+    ASSERT_TRUE(ds("qryRuns").locate(QStringLiteral("RunID"), QStringLiteral("000000010")));
+    DataSet &parameters = open("tblSimulationParameters");
+    parameters.edit(); // puts the run into edit mode as well
+    DataSet &runs = ds("qryRuns");
+    EXPECT_EQ(runs.state(), DataSetState::Edit);
+    parameters.setValue(QStringLiteral("opPondWC"), 1);
+    runs.setValue(QStringLiteral("LocationCode"), QStringLiteral("D3"));
+    DataSet &waterBodies = ds("qryWaterBodyLocationCombination");
+    ASSERT_EQ(waterBodies.recordCount(), 1);
+    EXPECT_EQ(waterBodies.text(QStringLiteral("WaterBodyCode")), QStringLiteral("LINKONLY"));
+    prompter.script({Button::Yes});
+    runs.post();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT LocationCode FROM Runs WHERE RunID = '000000010'")).toString(), QStringLiteral("D3"));
+    EXPECT_EQ(count(QStringLiteral("SELECT opPondWC FROM SimulationParameters WHERE RunID = '000000010'")), 1);
+
+    // A locked run refuses its parameters too.
+    prompter.shown.clear();
+    ASSERT_TRUE(runs.locate(QStringLiteral("RunID"), QStringLiteral("000000011")));
+    EXPECT_THROW(parameters.edit(), SilentAbort);
+    EXPECT_EQ(prompter.texts(), std::vector<QString>{messages::locked});
+    EXPECT_FALSE(parameters.isEditing());
+}
+
 TEST_F(EditRulesTest, hydrologyCurvesAreLimitedInNumberAndDate)
 {
     openProject(1);
