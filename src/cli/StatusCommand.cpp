@@ -2,7 +2,6 @@
 // model's files and lists it.
 
 #include "cli/Command.h"
-
 #include "core/database/Clock.h"
 #include "core/database/DataSet.h"
 #include "core/database/EditRules.h"
@@ -14,7 +13,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
 #include <memory>
 #include <ostream>
 
@@ -54,10 +52,12 @@ int status(CommandContext &context)
     StatusPrompter prompter(context.err);
     runs::TrashRecycler recycler;
     db::SystemClock clock;
-    std::unique_ptr<db::EditRules> rules; // declared first: the module, whose data sets call it, goes first
+    std::unique_ptr<db::EditRules>
+        rules; // declared first: the module, whose data sets call it, goes first
     std::unique_ptr<db::TdmKeldar> dm;
     try {
-        dm = std::make_unique<db::TdmKeldar>(prompter, db::DatabaseOptions{{}, context.databasePath});
+        dm = std::make_unique<db::TdmKeldar>(prompter,
+                                             db::DatabaseOptions{{}, context.databasePath});
     } catch (const db::DatabaseNotFound &) {
         return int(ExitError);
     }
@@ -66,7 +66,8 @@ int status(CommandContext &context)
     db::DataSet &maps = dm->dataSet(QStringLiteral("tblKeldarMap"));
     dm->OpenUnfiltered(maps);
     if (!maps.locate(QStringLiteral("Name"), projectName)) {
-        context.err << "keldar status: there is no project named '" << projectName.toStdString() << "'\n";
+        context.err << "keldar status: there is no project named '" << projectName.toStdString()
+                    << "'\n";
         return int(ExitError);
     }
     db::FilterRunsOfCurrentMap(*dm);
@@ -78,7 +79,8 @@ int status(CommandContext &context)
         const QString runId = runs.text(QStringLiteral("RunID"));
         const QString result = runs.text(QStringLiteral("RunResults"));
         if (json) {
-            array.append(QJsonObject{{QStringLiteral("RunID"), runId}, {QStringLiteral("RunResults"), result}});
+            array.append(QJsonObject{{QStringLiteral("RunID"), runId},
+                                     {QStringLiteral("RunResults"), result}});
         } else {
             context.out << runId.toStdString() << "\t" << result.toStdString() << "\n";
         }
@@ -90,10 +92,11 @@ int status(CommandContext &context)
 }
 
 const CommandRegistration statusRegistration(
-    "status", {"status PROJECTNAME [--json]",
-               "Brings the result status of every run of a project up to date from the model's files "
-               "and lists RunID and status.",
-               status});
+    "status",
+    {"status PROJECTNAME [--json]",
+     "Brings the result status of every run of a project up to date from the model's files "
+     "and lists RunID and status.",
+     status});
 
 } // namespace
 } // namespace keldar::cli

@@ -1,8 +1,6 @@
 #include "cli/Command.h"
-
 #include "core/database/DatabaseSetup.h"
 #include "core/database/SqlUtil.h"
-
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -11,9 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSqlQuery>
-
 #include <gtest/gtest.h>
-
 #include <sstream>
 
 using namespace keldar::cli;
@@ -29,14 +25,16 @@ protected:
         root = path(QStringLiteral("root"));
         const QString runFolder = root + QStringLiteral("/Alpha/keldar/");
         QDir().mkpath(runFolder);
-        for (const char *name : {"000000010.sum", "000000010.err", "000000011.sum", "000000011.err"}) {
+        for (const char *name :
+             {"000000010.sum", "000000010.err", "000000011.sum", "000000011.err"}) {
             const QString file = QString::fromLatin1(name);
-            keldar::test::writeAll(runFolder + file,
-                                   keldar::test::readAll(keldar::test::fixture(QStringLiteral("rules/status/") + file)));
+            keldar::test::writeAll(runFolder + file, keldar::test::readAll(keldar::test::fixture(
+                                                         QStringLiteral("rules/status/") + file)));
         }
         database = path(QStringLiteral("db.sqlite"));
         const QString script =
-            QString::fromUtf8(keldar::test::readAll(keldar::test::fixture(QStringLiteral("rules/rules.sql"))))
+            QString::fromUtf8(
+                keldar::test::readAll(keldar::test::fixture(QStringLiteral("rules/rules.sql"))))
                 .replace(QStringLiteral("@ROOT@"), root);
         keldar::db::createDatabaseFile(database, [&script](QSqlDatabase &db) {
             keldar::db::createSchema(db);
@@ -79,16 +77,20 @@ TEST_F(StatusCommandTest, updatesAndListsTheStatusOfEveryRunOfAProject)
     EXPECT_EQ(err.str(), "");
 
     // The statuses are stored: the project list of runs shows them.
-    ASSERT_EQ(run({QStringLiteral("runs"), QStringLiteral("Alpha"), QStringLiteral("--json")}), ExitOk);
+    ASSERT_EQ(run({QStringLiteral("runs"), QStringLiteral("Alpha"), QStringLiteral("--json")}),
+              ExitOk);
     const QJsonArray runs = QJsonDocument::fromJson(QByteArray::fromStdString(out.str())).array();
     ASSERT_EQ(runs.size(), 3);
-    EXPECT_EQ(runs[2].toObject()[QStringLiteral("RunResults")].toString(), QStringLiteral("Not available"));
+    EXPECT_EQ(runs[2].toObject()[QStringLiteral("RunResults")].toString(),
+              QStringLiteral("Not available"));
 
-    ASSERT_EQ(run({QStringLiteral("status"), QStringLiteral("Alpha"), QStringLiteral("--json")}), ExitOk);
+    ASSERT_EQ(run({QStringLiteral("status"), QStringLiteral("Alpha"), QStringLiteral("--json")}),
+              ExitOk);
     const QJsonArray listed = QJsonDocument::fromJson(QByteArray::fromStdString(out.str())).array();
     ASSERT_EQ(listed.size(), 3);
-    EXPECT_EQ(listed[1].toObject(), (QJsonObject{{QStringLiteral("RunID"), QStringLiteral("000000011")},
-                                                 {QStringLiteral("RunResults"), QStringLiteral("Error")}}));
+    EXPECT_EQ(listed[1].toObject(),
+              (QJsonObject{{QStringLiteral("RunID"), QStringLiteral("000000011")},
+                           {QStringLiteral("RunResults"), QStringLiteral("Error")}}));
 }
 
 TEST_F(StatusCommandTest, unknownProjectsAndBadCommandLinesAreRefused)
@@ -97,7 +99,8 @@ TEST_F(StatusCommandTest, unknownProjectsAndBadCommandLinesAreRefused)
     EXPECT_NE(err.str().find("there is no project named 'Nothing'"), std::string::npos);
     EXPECT_EQ(out.str(), "");
     EXPECT_EQ(run({QStringLiteral("status")}), ExitUsage);
-    EXPECT_EQ(run({QStringLiteral("status"), QStringLiteral("Alpha"), QStringLiteral("--all")}), ExitUsage);
+    EXPECT_EQ(run({QStringLiteral("status"), QStringLiteral("Alpha"), QStringLiteral("--all")}),
+              ExitUsage);
 }
 
 TEST_F(StatusCommandTest, aRunThatCannotNameAFileChangesNothing)
@@ -105,8 +108,11 @@ TEST_F(StatusCommandTest, aRunThatCannotNameAFileChangesNothing)
     execute(QStringLiteral("UPDATE Runs SET RunResults = 'Error' WHERE RunID = '000000010'"));
     execute(QStringLiteral("UPDATE Runs SET RunID = 'a/b' WHERE RunID = '000000012'"));
     EXPECT_EQ(run({QStringLiteral("status"), QStringLiteral("Alpha")}), ExitError);
-    EXPECT_NE(err.str().find("The run identifier 'a/b' cannot be used as a file name."), std::string::npos) << err.str();
-    ASSERT_EQ(run({QStringLiteral("runs"), QStringLiteral("Alpha"), QStringLiteral("--json")}), ExitOk);
+    EXPECT_NE(err.str().find("The run identifier 'a/b' cannot be used as a file name."),
+              std::string::npos)
+        << err.str();
+    ASSERT_EQ(run({QStringLiteral("runs"), QStringLiteral("Alpha"), QStringLiteral("--json")}),
+              ExitOk);
     const QJsonArray runs = QJsonDocument::fromJson(QByteArray::fromStdString(out.str())).array();
     ASSERT_EQ(runs.size(), 3);
     EXPECT_EQ(runs[0].toObject()[QStringLiteral("RunResults")].toString(), QStringLiteral("Error"));

@@ -21,7 +21,8 @@ public:
     QDateTime now() const override
     {
         const QDateTime local = QDateTime::currentDateTime();
-        return QDateTime(local.date(), QTime(local.time().hour(), local.time().minute(), local.time().second()),
+        return QDateTime(local.date(),
+                         QTime(local.time().hour(), local.time().minute(), local.time().second()),
                          Qt::UTC);
     }
 };

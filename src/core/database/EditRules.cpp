@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlQuery>
-
 #include <vector>
 
 namespace keldar::db {
@@ -29,20 +28,27 @@ const QString shortDate = QStringLiteral("dd-MM-yyyy");
     throw SilentAbort();
 }
 
-[[noreturn]] void refuseLocked(TdmKeldar &dm) { refuse(dm, messages::locked); }
+[[noreturn]] void refuseLocked(TdmKeldar &dm)
+{
+    refuse(dm, messages::locked);
+}
 
-bool hasCurrentRow(const DataSet &ds) { return ds.isOpen() && ds.currentIndex() >= 0; }
+bool hasCurrentRow(const DataSet &ds)
+{
+    return ds.isOpen() && ds.currentIndex() >= 0;
+}
 
 bool isLocked(const DataSet &ds)
 {
-    return hasCurrentRow(ds) && ds.hasColumn(QStringLiteral("Locked")) && ds.boolean(QStringLiteral("Locked"));
+    return hasCurrentRow(ds) && ds.hasColumn(QStringLiteral("Locked")) &&
+           ds.boolean(QStringLiteral("Locked"));
 }
 
 /// Asks "Delete record ?"; No refuses.
 void askDelete(TdmKeldar &dm)
 {
-    if (dm.prompter().ask(MessageKind::Confirmation, messages::deleteQuestion, {Button::Yes, Button::No}, Button::Yes)
-        != Button::Yes) {
+    if (dm.prompter().ask(MessageKind::Confirmation, messages::deleteQuestion,
+                          {Button::Yes, Button::No}, Button::Yes) != Button::Yes) {
         throw SilentAbort();
     }
 }
@@ -66,7 +72,9 @@ std::optional<QDateTime> storedDateTime(const QVariant &value)
     if (!date.isValid()) {
         return std::nullopt;
     }
-    const QTime time = text.size() > 10 ? QTime::fromString(text.mid(11, 8), QStringLiteral("HH:mm:ss")) : QTime(0, 0);
+    const QTime time = text.size() > 10
+                           ? QTime::fromString(text.mid(11, 8), QStringLiteral("HH:mm:ss"))
+                           : QTime(0, 0);
     return QDateTime(date, time.isValid() ? time : QTime(0, 0), Qt::UTC);
 }
 
@@ -110,9 +118,15 @@ void CheckFocusProject(TdmKeldar &dm)
     }
 }
 
-void ClearFocusFlag(TdmKeldar &dm) { dm.state().focusProjectOpen = false; }
+void ClearFocusFlag(TdmKeldar &dm)
+{
+    dm.state().focusProjectOpen = false;
+}
 
-bool RunIsLocked(TdmKeldar &dm) { return isLocked(dm.dataSet(QStringLiteral("qryRuns"))); }
+bool RunIsLocked(TdmKeldar &dm)
+{
+    return isLocked(dm.dataSet(QStringLiteral("qryRuns")));
+}
 
 void StampModificationDate(TdmKeldar &dm, DataSet &ds, const Clock &clock)
 {
@@ -120,7 +134,8 @@ void StampModificationDate(TdmKeldar &dm, DataSet &ds, const Clock &clock)
         ds.setValue(QStringLiteral("ModificationDate"), clock.now());
     } catch (const std::exception &e) {
         dm.prompter().ask(MessageKind::Warning,
-                          QStringLiteral("The modification date could not be set: %1").arg(QString::fromStdString(e.what())),
+                          QStringLiteral("The modification date could not be set: %1")
+                              .arg(QString::fromStdString(e.what())),
                           {Button::Ok}, Button::Ok);
     }
 }
@@ -251,7 +266,8 @@ struct EditRules::Impl
             try {
                 runs::RecycleFolder(recycler, folder);
             } catch (const std::exception &e) {
-                dm.prompter().ask(MessageKind::Error, QString::fromStdString(e.what()), {Button::Ok}, Button::Ok);
+                dm.prompter().ask(MessageKind::Error, QString::fromStdString(e.what()),
+                                  {Button::Ok}, Button::Ok);
             }
         }
     }
@@ -263,7 +279,8 @@ struct EditRules::Impl
         }
         const bool made = withParents ? QDir().mkpath(folder) : QDir().mkdir(folder);
         if (!made) {
-            dm.prompter().ask(MessageKind::Error, messages::cannotCreate + folder, {Button::Ok}, Button::Ok);
+            dm.prompter().ask(MessageKind::Error, messages::cannotCreate + folder, {Button::Ok},
+                              Button::Ok);
         }
     }
 
@@ -272,7 +289,8 @@ struct EditRules::Impl
         DataSet &maps = ds("tblKeldarMap");
         QString name = hasCurrentRow(maps) ? maps.text(QStringLiteral("Name")) : QString();
         if (name.isEmpty()) {
-            name = QStringLiteral("NewName%1").arg(hasCurrentRow(maps) ? maps.integer(QStringLiteral("MapID")) : 0);
+            name = QStringLiteral("NewName%1")
+                       .arg(hasCurrentRow(maps) ? maps.integer(QStringLiteral("MapID")) : 0);
         }
         try {
             checkProjectNameForPath(name);
@@ -287,9 +305,10 @@ struct EditRules::Impl
         makeFolder(base, true);
         makeFolder(base + name, false);
         const QStringList existing = QDir(base + name).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        const bool hasRunFolder = std::any_of(existing.begin(), existing.end(), [](const QString &child) {
-            return child.compare(QLatin1String("keldar"), Qt::CaseInsensitive) == 0;
-        });
+        const bool hasRunFolder =
+            std::any_of(existing.begin(), existing.end(), [](const QString &child) {
+                return child.compare(QLatin1String("keldar"), Qt::CaseInsensitive) == 0;
+            });
         if (!hasRunFolder) {
             makeFolder(base + name + QStringLiteral("/keldar"), false);
         }
@@ -313,7 +332,8 @@ struct EditRules::Impl
         if (runs.isNull(QStringLiteral("ApplicationSchemeID"))) {
             DataSet &schemes = ds("tblApplicationSchemes");
             if (hasCurrentRow(schemes)) {
-                runs.setValue(QStringLiteral("ApplicationSchemeID"), schemes.value(QStringLiteral("ApplicationSchemeID")));
+                runs.setValue(QStringLiteral("ApplicationSchemeID"),
+                              schemes.value(QStringLiteral("ApplicationSchemeID")));
             }
         }
         beforePost(runs);
@@ -366,7 +386,8 @@ struct EditRules::Impl
 
     void checkSubstanceSource(DataSet &substances)
     {
-        if (hasCurrentRow(substances) && substances.value(QStringLiteral("SubSource")).toLongLong() != 4) {
+        if (hasCurrentRow(substances) &&
+            substances.value(QStringLiteral("SubSource")).toLongLong() != 4) {
             refuse(dm, messages::substanceLocked);
         }
     }
@@ -391,9 +412,10 @@ struct EditRules::Impl
         }
         CheckRecordLocked(dm, substances);
         askDelete(dm);
-        if (countOf(dm, QStringLiteral("SELECT COUNT(*) FROM Projects WHERE SubstanceCode = ? COLLATE BINARY"),
-                    {substances.text(QStringLiteral("SubstanceCode"))})
-            > 0) {
+        if (countOf(dm,
+                    QStringLiteral(
+                        "SELECT COUNT(*) FROM Projects WHERE SubstanceCode = ? COLLATE BINARY"),
+                    {substances.text(QStringLiteral("SubstanceCode"))}) > 0) {
             refuse(dm, messages::substanceInUse, Button::Ok);
         }
     }
@@ -408,15 +430,15 @@ struct EditRules::Impl
         CheckRecordLocked(dm, locations);
         askDelete(dm);
         if (countOf(dm, QStringLiteral("SELECT COUNT(*) FROM Runs WHERE LocationCode = ?"),
-                    {locations.value(QStringLiteral("LocationCode"))})
-            > 0) {
+                    {locations.value(QStringLiteral("LocationCode"))}) > 0) {
             refuse(dm, messages::locationInUse, Button::Ok);
         }
     }
 
     void linkLockCheck(DataSet &link)
     {
-        if (!link.text(QStringLiteral("LocationCode")).isEmpty() && guards() && isLocked(ds("tblLocations"))) {
+        if (!link.text(QStringLiteral("LocationCode")).isEmpty() && guards() &&
+            isLocked(ds("tblLocations"))) {
             refuseLocked(dm);
         }
     }
@@ -441,22 +463,24 @@ struct EditRules::Impl
         // link or another water body of the location leaves the runs alone.
         const QString previous = state().previousWaterBody;
         const QString current = link.text(QStringLiteral("WaterBodyCode"));
-        if (link.state() != DataSetState::Edit || previous.isEmpty()
-            || previous.compare(current, Qt::CaseInsensitive) == 0) {
+        if (link.state() != DataSetState::Edit || previous.isEmpty() ||
+            previous.compare(current, Qt::CaseInsensitive) == 0) {
             return;
         }
-        sql::run(dm.database(),
-                 QStringLiteral("UPDATE Runs SET WaterbodyCode = ? WHERE LocationCode = ? AND WaterbodyCode = ? "
-                                "AND Locked = 0"),
-                 {current, link.value(QStringLiteral("LocationCode")), previous});
+        sql::run(
+            dm.database(),
+            QStringLiteral(
+                "UPDATE Runs SET WaterbodyCode = ? WHERE LocationCode = ? AND WaterbodyCode = ? "
+                "AND Locked = 0"),
+            {current, link.value(QStringLiteral("LocationCode")), previous});
         refreshIfOpen(dm, "tblInsertRuns");
         refreshIfOpen(dm, "qryRuns");
     }
 
     void joinRefresh(DataSet &)
     {
-        if (ds("tblLocationxWaterBody").state() == DataSetState::Insert
-            || ds("tblLocations").state() == DataSetState::Insert) {
+        if (ds("tblLocationxWaterBody").state() == DataSetState::Insert ||
+            ds("tblLocations").state() == DataSetState::Insert) {
             return;
         }
         DataSet &join = ds("qryLocationWaterBody");
@@ -488,9 +512,10 @@ struct EditRules::Impl
         CheckRecordLocked(dm, waterBodies);
         askDelete(dm);
         const QVariant code = waterBodies.value(QStringLiteral("WaterBodyCode"));
-        inUse(QStringLiteral("SELECT COUNT(*) FROM Runs WHERE WaterbodyCode = ?"), code, messages::waterBodyInUse);
-        inUse(QStringLiteral("SELECT COUNT(*) FROM LocationxWaterBody WHERE WaterBodyCode = ?"), code,
+        inUse(QStringLiteral("SELECT COUNT(*) FROM Runs WHERE WaterbodyCode = ?"), code,
               messages::waterBodyInUse);
+        inUse(QStringLiteral("SELECT COUNT(*) FROM LocationxWaterBody WHERE WaterBodyCode = ?"),
+              code, messages::waterBodyInUse);
     }
 
     void sedimentDelete(DataSet &sediments)
@@ -508,7 +533,8 @@ struct EditRules::Impl
     {
         beforeDelete(blocks);
         if (guards()) {
-            inUse(QStringLiteral("SELECT COUNT(*) FROM SedimentxBuildingBlock WHERE BuildingBlockID = ?"),
+            inUse(QStringLiteral(
+                      "SELECT COUNT(*) FROM SedimentxBuildingBlock WHERE BuildingBlockID = ?"),
                   blocks.value(QStringLiteral("BuildingBlockID")), messages::buildingBlockInUse);
         }
     }
@@ -524,7 +550,8 @@ struct EditRules::Impl
     {
         DataSet &sediments = ds("tblSediment");
         if (hasCurrentRow(sediments)) {
-            layer.setValue(QStringLiteral("SedimentCode"), sediments.value(QStringLiteral("SedimentCode")));
+            layer.setValue(QStringLiteral("SedimentCode"),
+                           sediments.value(QStringLiteral("SedimentCode")));
         }
         layer.setValue(QStringLiteral("LayerID"), 1);
         layer.setValue(QStringLiteral("Thickness"), 0.001);
@@ -544,14 +571,17 @@ struct EditRules::Impl
         }
         const double maximum = *info.maxValue;
         const bool editing = layer.state() == DataSetState::Edit;
-        const qint64 others = countOf(
-            dm,
-            QStringLiteral("SELECT IFNULL(SUM(NumberOfSegments), 0) FROM SedimentxBuildingBlock WHERE SedimentCode = ?")
-                + (editing ? QStringLiteral(" AND LayerID <> ?") : QString()),
-            editing ? std::vector<QVariant>{layer.value(QStringLiteral("SedimentCode")), layer.value(QStringLiteral("LayerID"))}
-                    : std::vector<QVariant>{layer.value(QStringLiteral("SedimentCode"))});
+        const qint64 others =
+            countOf(dm,
+                    QStringLiteral("SELECT IFNULL(SUM(NumberOfSegments), 0) FROM "
+                                   "SedimentxBuildingBlock WHERE SedimentCode = ?") +
+                        (editing ? QStringLiteral(" AND LayerID <> ?") : QString()),
+                    editing ? std::vector<QVariant>{layer.value(QStringLiteral("SedimentCode")),
+                                                    layer.value(QStringLiteral("LayerID"))}
+                            : std::vector<QVariant>{layer.value(QStringLiteral("SedimentCode"))});
         if (maximum < double(others) + newValue.toDouble()) {
-            dm.prompter().ask(MessageKind::Error, messages::tooManySegments + QString::number(qint64(maximum)),
+            dm.prompter().ask(MessageKind::Error,
+                              messages::tooManySegments + QString::number(qint64(maximum)),
                               {Button::Cancel}, Button::Cancel);
             DataSet &layers = ds("tblSedimentxBuildingBlock");
             if (layers.isEditing()) {
@@ -575,10 +605,11 @@ struct EditRules::Impl
         int number = 0;
         try {
             std::vector<int> numbers;
-            QSqlQuery query = sql::run(dm.database(),
-                                       QStringLiteral("SELECT ApplicationNr FROM KeldarApplications WHERE SchemeID = ? "
-                                                      "ORDER BY rowid"),
-                                       {applications.value(QStringLiteral("SchemeID"))});
+            QSqlQuery query = sql::run(
+                dm.database(),
+                QStringLiteral("SELECT ApplicationNr FROM KeldarApplications WHERE SchemeID = ? "
+                               "ORDER BY rowid"),
+                {applications.value(QStringLiteral("SchemeID"))});
             while (query.next()) {
                 numbers.push_back(query.value(0).toInt());
             }
@@ -593,8 +624,8 @@ struct EditRules::Impl
     void driftFromRate(DataSet &applications)
     {
         applications.setValueNoRules(QStringLiteral("DriftDeposition"),
-                                     applications.number(QStringLiteral("Rate"))
-                                         * applications.number(QStringLiteral("PercOfRate")));
+                                     applications.number(QStringLiteral("Rate")) *
+                                         applications.number(QStringLiteral("PercOfRate")));
     }
 
     void percentageFromDrift(DataSet &applications)
@@ -602,7 +633,8 @@ struct EditRules::Impl
         const double rate = applications.number(QStringLiteral("Rate"));
         if (rate != 0) {
             applications.setValueNoRules(QStringLiteral("PercOfRate"),
-                                         applications.number(QStringLiteral("DriftDeposition")) / rate);
+                                         applications.number(QStringLiteral("DriftDeposition")) /
+                                             rate);
         }
     }
 
@@ -635,7 +667,8 @@ struct EditRules::Impl
 
     void tooManyCurves(DataSet &curves)
     {
-        if (countOf(dm, QStringLiteral("SELECT COUNT(*) FROM HydrologyOutput WHERE RunID = ?"), {runIdOf(curves)}) > 4) {
+        if (countOf(dm, QStringLiteral("SELECT COUNT(*) FROM HydrologyOutput WHERE RunID = ?"),
+                    {runIdOf(curves)}) > 4) {
             refuse(dm, messages::tooManyCurves);
         }
     }
@@ -646,19 +679,22 @@ struct EditRules::Impl
         if (!date) {
             return;
         }
-        QSqlQuery query = sql::run(dm.database(),
-                                   QStringLiteral("SELECT StartDate, EndDate FROM SimulationParameters WHERE RunID = ?"),
-                                   {runIdOf(curves)});
+        QSqlQuery query = sql::run(
+            dm.database(),
+            QStringLiteral("SELECT StartDate, EndDate FROM SimulationParameters WHERE RunID = ?"),
+            {runIdOf(curves)});
         if (!query.next()) {
             return;
         }
         const auto start = storedDateTime(query.value(0));
         const auto end = storedDateTime(query.value(1));
         if (start && *date < *start) {
-            refuse(dm, date->toString(shortDate) + messages::curveDateTooEarly + start->toString(shortDate));
+            refuse(dm, date->toString(shortDate) + messages::curveDateTooEarly +
+                           start->toString(shortDate));
         }
         if (end && *date > *end) {
-            refuse(dm, date->toString(shortDate) + messages::curveDateTooLate + end->toString(shortDate));
+            refuse(dm, date->toString(shortDate) + messages::curveDateTooLate +
+                           end->toString(shortDate));
         }
     }
 
@@ -742,8 +778,9 @@ void EditRules::Impl::install()
         r.setOnChange(QStringLiteral("LocationCode"), hook(&Impl::waterBodiesOfLocation));
     }
     ds("tblCompareProjects").rules().afterScroll = [this](DataSet &projects) {
-        dm.openRunsOfProject(ds("qryCompareRuns"),
-                             hasCurrentRow(projects) ? projects.integer(QStringLiteral("MapID")) : -1);
+        dm.openRunsOfProject(ds("qryCompareRuns"), hasCurrentRow(projects)
+                                                       ? projects.integer(QStringLiteral("MapID"))
+                                                       : -1);
     };
     for (const char *name : {"tblSimulationParameters", "tblSimParam"}) {
         DataSetRules &r = ds(name).rules();
@@ -863,8 +900,8 @@ void EditRules::Impl::install()
     }
 
     // Hydrology, meteo and the remaining tables.
-    for (const char *name :
-         {"tblHydrologyWatercourse", "tblHydrologyPond", "tblMeteoStationsMD", "tblMeteoDataMD", "tblMeteoData"}) {
+    for (const char *name : {"tblHydrologyWatercourse", "tblHydrologyPond", "tblMeteoStationsMD",
+                             "tblMeteoDataMD", "tblMeteoData"}) {
         generic(ds(name));
     }
     generic(ds("tblMeteoStations"));
@@ -886,13 +923,31 @@ EditRules::EditRules(TdmKeldar &dm, runs::Recycler &recycler, const Clock &clock
 
 EditRules::~EditRules() = default;
 
-void EditRules::install() { d->install(); }
+void EditRules::install()
+{
+    d->install();
+}
 
-void EditRules::tblBeforeInsert(DataSet &ds) { d->beforeInsert(ds); }
-void EditRules::tblBeforeEdit(DataSet &ds) { d->beforeEdit(ds); }
-void EditRules::tblBeforePost(DataSet &ds) { d->beforePost(ds); }
-void EditRules::tblBeforeDelete(DataSet &ds) { d->beforeDelete(ds); }
-void EditRules::tblAfterCancel(DataSet &ds) { d->afterCancel(ds); }
+void EditRules::tblBeforeInsert(DataSet &ds)
+{
+    d->beforeInsert(ds);
+}
+void EditRules::tblBeforeEdit(DataSet &ds)
+{
+    d->beforeEdit(ds);
+}
+void EditRules::tblBeforePost(DataSet &ds)
+{
+    d->beforePost(ds);
+}
+void EditRules::tblBeforeDelete(DataSet &ds)
+{
+    d->beforeDelete(ds);
+}
+void EditRules::tblAfterCancel(DataSet &ds)
+{
+    d->afterCancel(ds);
+}
 
 std::unique_ptr<EditRules> install(TdmKeldar &dm, runs::Recycler &recycler, const Clock &clock)
 {

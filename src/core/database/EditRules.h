@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,19 +19,26 @@ class TdmKeldar;
 
 /// The texts of the editing rules' messages.
 namespace messages {
-inline const QString locked = QStringLiteral("Record is locked because it is a MIRLE or other predefined input");
-inline const QString substanceLocked = QStringLiteral("Record is locked because it is not a KELDAR defined substance");
+inline const QString locked =
+    QStringLiteral("Record is locked because it is a MIRLE or other predefined input");
+inline const QString substanceLocked =
+    QStringLiteral("Record is locked because it is not a KELDAR defined substance");
 inline const QString deleteQuestion = QStringLiteral("Delete record ?");
 inline const QString saveQuestion = QStringLiteral("Save the changed information ?");
-inline const QString waterBodyInUse = QStringLiteral("Water body is in use by a Run, please delete Run first");
-inline const QString sedimentInUse = QStringLiteral("Sediment is in use by a Location, please delete Location first");
-inline const QString locationInUse = QStringLiteral("Location is in use by a Run, please delete Run first");
-inline const QString substanceInUse = QStringLiteral("Substance is in use by a Project, please delete Project first");
+inline const QString waterBodyInUse =
+    QStringLiteral("Water body is in use by a Run, please delete Run first");
+inline const QString sedimentInUse =
+    QStringLiteral("Sediment is in use by a Location, please delete Location first");
+inline const QString locationInUse =
+    QStringLiteral("Location is in use by a Run, please delete Run first");
+inline const QString substanceInUse =
+    QStringLiteral("Substance is in use by a Project, please delete Project first");
 inline const QString buildingBlockInUse =
     QStringLiteral("Building block is in use by a Sediment, please delete Sediment first");
 inline const QString tooManyCurves = QStringLiteral("Only 5 time curves for hydrology are allowed");
 inline const QString badApplicationDate = QStringLiteral("Not a valid application date ");
-inline const QString tooManySegments = QStringLiteral("Total amount of segments should not be over: ");
+inline const QString tooManySegments =
+    QStringLiteral("Total amount of segments should not be over: ");
 inline const QString curveDateTooEarly = QStringLiteral(" ,curve date is before startdate: ");
 inline const QString curveDateTooLate = QStringLiteral(" ,curve date is after enddate: ");
 inline const QString cannotCreate = QStringLiteral("Cannot create ");

@@ -9,8 +9,8 @@
 
 namespace keldar::db {
 
-void TdmKeldarRangeSink::setFieldRange(const QString &table, const QString &field, std::optional<double> minimum,
-                                       std::optional<double> maximum)
+void TdmKeldarRangeSink::setFieldRange(const QString &table, const QString &field,
+                                       std::optional<double> minimum, std::optional<double> maximum)
 {
     auto &known = m_set[(table + QLatin1Char('.') + field).toLower()];
     const FieldInfo *info = findField(table, field);
@@ -20,7 +20,8 @@ void TdmKeldarRangeSink::setFieldRange(const QString &table, const QString &fiel
     if (maximum) {
         known.second = maximum;
     }
-    const auto side = [info](const std::optional<double> &fromFile, bool lower) -> std::optional<double> {
+    const auto side = [info](const std::optional<double> &fromFile,
+                             bool lower) -> std::optional<double> {
         if (fromFile) {
             return fromFile;
         }
@@ -46,7 +47,8 @@ QStringList LoadParameterRanges(TdmKeldar &dm, const QString &fileName)
         TdmKeldarRangeSink sink(dm);
         problems = parameters.ReadRanges(sink);
         if (!problems.isEmpty()) {
-            dm.prompter().ask(MessageKind::Error, editors::TParameters::problemsMessage(fileName, problems),
+            dm.prompter().ask(MessageKind::Error,
+                              editors::TParameters::problemsMessage(fileName, problems),
                               {Button::Ok}, Button::Ok);
         }
     } catch (const keldar::IoError &e) {

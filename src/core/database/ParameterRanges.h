@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <map>
 #include <optional>
 #include <utility>
@@ -26,7 +25,8 @@ public:
 
 private:
     TdmKeldar &m_dm;
-    std::map<QString, std::pair<std::optional<double>, std::optional<double>>> m_set; ///< "table.field", lower case
+    std::map<QString, std::pair<std::optional<double>, std::optional<double>>>
+        m_set; ///< "table.field", lower case
 };
 
 /// Reads `fileName` (the model's "Param.for") and sets its ranges on the module's fields. A

@@ -21,11 +21,18 @@ namespace keldar::db {
 
 namespace {
 
-const QString unableToFindProjectDirectory = QStringLiteral("Unable to find the project directory : ");
+const QString unableToFindProjectDirectory =
+    QStringLiteral("Unable to find the project directory : ");
 
-DataSet &runsOf(TdmKeldar &dm) { return dm.dataSet(QStringLiteral("qryRuns")); }
+DataSet &runsOf(TdmKeldar &dm)
+{
+    return dm.dataSet(QStringLiteral("qryRuns"));
+}
 
-bool hasCurrentRow(const DataSet &ds) { return ds.isOpen() && ds.currentIndex() >= 0; }
+bool hasCurrentRow(const DataSet &ds)
+{
+    return ds.isOpen() && ds.currentIndex() >= 0;
+}
 
 /// First column of the first row, or an invalid QVariant when there is no row.
 QVariant scalar(TdmKeldar &dm, const QString &statement, const std::vector<QVariant> &binds)
@@ -47,24 +54,30 @@ QString normalisedFolder(const QString &path)
 /// Removes the per-run rows and the run itself (inside the caller's transaction).
 void deleteRunRows(TdmKeldar &dm, const QString &runId)
 {
-    static const char *const perRunTables[] = {"SimulationParameters", "SegmentOutput", "HydrologyOutput",
-                                               "InitialConcWL", "InitialConcSediment", "Runs"};
+    static const char *const perRunTables[] = {"SimulationParameters", "SegmentOutput",
+                                               "HydrologyOutput",      "InitialConcWL",
+                                               "InitialConcSediment",  "Runs"};
     for (const char *table : perRunTables) {
-        sql::run(dm.database(), QStringLiteral("DELETE FROM %1 WHERE RunID = ?").arg(QLatin1String(table)), {runId});
+        sql::run(dm.database(),
+                 QStringLiteral("DELETE FROM %1 WHERE RunID = ?").arg(QLatin1String(table)),
+                 {runId});
     }
 }
 
 void deleteSubProject(TdmKeldar &dm, qint64 projectId)
 {
-    sql::run(dm.database(), QStringLiteral("DELETE FROM Projects WHERE ProjectID = ?"), {projectId});
-    sql::run(dm.database(), QStringLiteral("DELETE FROM MapxProject WHERE ProjectID = ?"), {projectId});
+    sql::run(dm.database(), QStringLiteral("DELETE FROM Projects WHERE ProjectID = ?"),
+             {projectId});
+    sql::run(dm.database(), QStringLiteral("DELETE FROM MapxProject WHERE ProjectID = ?"),
+             {projectId});
 }
 
 } // namespace
 
 qint64 NextId(TdmKeldar &dm, const QString &table, const QString &column)
 {
-    static const QStringList allowed = {QStringLiteral("KeldarMap.MapID"), QStringLiteral("Projects.ProjectID"),
+    static const QStringList allowed = {QStringLiteral("KeldarMap.MapID"),
+                                        QStringLiteral("Projects.ProjectID"),
                                         QStringLiteral("ApplicationSchemes.ApplicationSchemeID")};
     const QString wanted = table + QLatin1Char('.') + column;
     const auto found = std::find_if(allowed.begin(), allowed.end(), [&wanted](const QString &name) {
@@ -75,8 +88,10 @@ qint64 NextId(TdmKeldar &dm, const QString &table, const QString &column)
     }
     const QStringList parts = found->split(QLatin1Char('.'));
     try {
-        const QVariant max =
-            scalar(dm, QStringLiteral("SELECT IFNULL(MAX(%1), 0) AS WAARDE FROM %2").arg(parts[1], parts[0]), {});
+        const QVariant max = scalar(
+            dm,
+            QStringLiteral("SELECT IFNULL(MAX(%1), 0) AS WAARDE FROM %2").arg(parts[1], parts[0]),
+            {});
         bool ok = false;
         const qint64 value = max.toLongLong(&ok);
         return ok ? value + 1 : -1;
@@ -87,15 +102,17 @@ qint64 NextId(TdmKeldar &dm, const QString &table, const QString &column)
 
 namespace {
 
-QString firstFreeCode(DataSet &ds, const QString &column, const std::function<QString(int)> &candidate)
+QString firstFreeCode(DataSet &ds, const QString &column,
+                      const std::function<QString(int)> &candidate)
 {
     const ColumnInfo &info = ds.column(column); // throws for a column the data set does not have
     if (ds.table().isEmpty()) {
         throw keldar::Error(QStringLiteral("%1 has no table to look codes up in.").arg(ds.name()));
     }
     QSet<QString> taken;
-    QSqlQuery query = sql::run(ds.database(), QStringLiteral("SELECT %1 FROM %2")
-                                                  .arg(sql::quoteName(info.name), sql::quoteName(ds.table())));
+    QSqlQuery query =
+        sql::run(ds.database(), QStringLiteral("SELECT %1 FROM %2")
+                                    .arg(sql::quoteName(info.name), sql::quoteName(ds.table())));
     while (query.next()) {
         taken.insert(query.value(0).toString().toLower());
     }
@@ -114,7 +131,8 @@ QString firstFreeCode(DataSet &ds, const QString &column, const std::function<QS
 
 QString UniqueCopyCode(DataSet &ds, const QString &column, const QString &code)
 {
-    return firstFreeCode(ds, column, [&code](int n) { return QStringLiteral("c_%1_").arg(n) + code; });
+    return firstFreeCode(ds, column,
+                         [&code](int n) { return QStringLiteral("c_%1_").arg(n) + code; });
 }
 
 QString UniqueNumberedCode(DataSet &ds, const QString &column, const QString &code)
@@ -130,17 +148,19 @@ QString UniqueRunId(DataSet &ds, const QString &column, const QString &runId)
 
 void checkProjectNameForPath(const QString &name)
 {
-    bool bad = name.trimmed().isEmpty() || name == QLatin1String(".") || name == QLatin1String("..");
+    bool bad =
+        name.trimmed().isEmpty() || name == QLatin1String(".") || name == QLatin1String("..");
     for (const QChar c : name) {
-        if (c.unicode() < 32 || c.unicode() == 127 || c == QLatin1Char('/') || c == QLatin1Char('\\')
-            || c == QLatin1Char(':')) {
+        if (c.unicode() < 32 || c.unicode() == 127 || c == QLatin1Char('/') ||
+            c == QLatin1Char('\\') || c == QLatin1Char(':')) {
             bad = true;
         }
     }
     if (bad) {
-        throw keldar::Error(QStringLiteral("The project name '%1' cannot be used as a folder name: use a name "
-                                           "without '/', '\\' or ':' that is not '.' or '..'.")
-                                .arg(name));
+        throw keldar::Error(
+            QStringLiteral("The project name '%1' cannot be used as a folder name: use a name "
+                           "without '/', '\\' or ':' that is not '.' or '..'.")
+                .arg(name));
     }
 }
 
@@ -169,7 +189,8 @@ bool CreateProjectWithRun(TdmKeldar &dm, const Clock &clock)
         transaction.refreshOnRollback(links);
         transaction.refreshOnRollback(insertRuns);
 
-        const qint64 projectId = NextId(dm, QStringLiteral("Projects"), QStringLiteral("ProjectID"));
+        const qint64 projectId =
+            NextId(dm, QStringLiteral("Projects"), QStringLiteral("ProjectID"));
         if (projectId < 0) {
             if (runs.state() == DataSetState::Insert) {
                 runs.cancel();
@@ -200,11 +221,11 @@ bool CreateProjectWithRun(TdmKeldar &dm, const Clock &clock)
         if (hasCurrentRow(locations)) {
             locationCode = locations.text(QStringLiteral("LocationCode"));
         }
-        const QVariant waterBody =
-            scalar(dm,
-                   QStringLiteral("SELECT WaterBodyCode FROM LocationxWaterBody WHERE LocationCode = ? "
-                                  "ORDER BY rowid LIMIT 1"),
-                   {locationCode});
+        const QVariant waterBody = scalar(
+            dm,
+            QStringLiteral("SELECT WaterBodyCode FROM LocationxWaterBody WHERE LocationCode = ? "
+                           "ORDER BY rowid LIMIT 1"),
+            {locationCode});
         runId = runs::newRunId(int(projectId));
         dm.OpenUnfiltered(insertRuns);
         insertRuns.insert();
@@ -212,7 +233,8 @@ bool CreateProjectWithRun(TdmKeldar &dm, const Clock &clock)
         insertRuns.setValue(QStringLiteral("Name"), QStringLiteral("Run%1").arg(projectId));
         insertRuns.setValue(QStringLiteral("ProjectID"), projectId);
         insertRuns.setValue(QStringLiteral("LocationCode"), locationCode);
-        insertRuns.setValue(QStringLiteral("WaterbodyCode"), waterBody.isNull() ? QString() : waterBody.toString());
+        insertRuns.setValue(QStringLiteral("WaterbodyCode"),
+                            waterBody.isNull() ? QString() : waterBody.toString());
         insertRuns.setValue(QStringLiteral("Selected"), QStringLiteral("Yes"));
         insertRuns.setValue(QStringLiteral("CreationDate"), today);
         insertRuns.setValue(QStringLiteral("ModificationDate"), today);
@@ -221,10 +243,12 @@ bool CreateProjectWithRun(TdmKeldar &dm, const Clock &clock)
         insertRuns.setValue(QStringLiteral("CropNr"), QStringLiteral("1st"));
         insertRuns.post();
 
-        sql::run(dm.database(),
-                 QStringLiteral("INSERT INTO SimulationParameters (RunID, opLatEntryModel, NrOfHydrologyCurves, "
-                                "ThicknessSedimentOutput) VALUES (?, 2, 1, 0.05)"),
-                 {runId});
+        sql::run(
+            dm.database(),
+            QStringLiteral(
+                "INSERT INTO SimulationParameters (RunID, opLatEntryModel, NrOfHydrologyCurves, "
+                "ThicknessSedimentOutput) VALUES (?, 2, 1, 0.05)"),
+            {runId});
         transaction.commit();
     }
 
@@ -251,7 +275,8 @@ std::vector<qint64> BuildProjectFilter(TdmKeldar &dm, qint64 mapId)
 {
     std::vector<qint64> ids;
     QSqlQuery query =
-        sql::run(dm.database(), QStringLiteral("SELECT ProjectID FROM MapxProject WHERE MapID = ? ORDER BY rowid"),
+        sql::run(dm.database(),
+                 QStringLiteral("SELECT ProjectID FROM MapxProject WHERE MapID = ? ORDER BY rowid"),
                  {mapId});
     while (query.next()) {
         ids.push_back(query.value(0).toLongLong());
@@ -271,9 +296,9 @@ bool ProjectRunsComplete(TdmKeldar &dm, qint64 projectId)
     const QString missing = QStringLiteral(
         "SELECT COUNT(*) FROM Runs WHERE %1 AND NOT EXISTS "
         "(SELECT 1 FROM SimulationParameters WHERE SimulationParameters.RunID = Runs.RunID)");
-    const QVariant count = projectId == 0
-                               ? scalar(dm, missing.arg(QStringLiteral("ProjectID IS NULL")), {})
-                               : scalar(dm, missing.arg(QStringLiteral("ProjectID = ?")), {projectId});
+    const QVariant count =
+        projectId == 0 ? scalar(dm, missing.arg(QStringLiteral("ProjectID IS NULL")), {})
+                       : scalar(dm, missing.arg(QStringLiteral("ProjectID = ?")), {projectId});
     return count.toLongLong() == 0;
 }
 
@@ -284,7 +309,8 @@ QString RunFilesFolder(TdmKeldar &dm)
         path.chop(1);
     }
     if (path.isEmpty()) {
-        dm.prompter().ask(MessageKind::Error, unableToFindProjectDirectory, {Button::Ok}, Button::Ok);
+        dm.prompter().ask(MessageKind::Error, unableToFindProjectDirectory, {Button::Ok},
+                          Button::Ok);
         return {};
     }
     const QString canonical = path + QStringLiteral("/keldar");
@@ -307,11 +333,13 @@ bool CheckRunFilesFolder(TdmKeldar &dm)
         return false;
     }
     if (!QFileInfo(folder).isDir()) {
-        dm.prompter().ask(MessageKind::Error,
-                          unableToFindProjectDirectory + QStringLiteral("\r\n") + folder + QStringLiteral("\r\n\r\n")
-                              + QStringLiteral("If the project was made by MIRLE: \n\r - export the project first "
-                                               "before continueing."),
-                          {Button::Ok}, Button::Ok);
+        dm.prompter().ask(
+            MessageKind::Error,
+            unableToFindProjectDirectory + QStringLiteral("\r\n") + folder +
+                QStringLiteral("\r\n\r\n") +
+                QStringLiteral("If the project was made by MIRLE: \n\r - export the project first "
+                               "before continueing."),
+            {Button::Ok}, Button::Ok);
         return false;
     }
     return true;
@@ -350,7 +378,8 @@ QString SummaryFileName(TdmKeldar &dm)
 QString MeteoFileName(TdmKeldar &dm)
 {
     DataSet &locations = dm.dataSet(QStringLiteral("tblLocations"));
-    const QString station = hasCurrentRow(locations) ? locations.text(QStringLiteral("MeteoStationCode")) : QString();
+    const QString station =
+        hasCurrentRow(locations) ? locations.text(QStringLiteral("MeteoStationCode")) : QString();
     if (station.isEmpty()) {
         throw keldar::Error(QStringLiteral("The location has no meteo station."));
     }
@@ -379,8 +408,9 @@ bool RecycleRunOutputs(TdmKeldar &dm, runs::Recycler &recycler)
         }
         for (const QString &file : {runs::SummaryFileName(input), runs::ErrorFileName(input)}) {
             if (QFileInfo::exists(file)) {
-                throw IoError(QStringLiteral("The old file '%1' could not be removed; the run is not started, "
-                                             "since its results would be taken for the new ones.")
+                throw IoError(QStringLiteral(
+                                  "The old file '%1' could not be removed; the run is not started, "
+                                  "since its results would be taken for the new ones.")
                                   .arg(file),
                               file);
             }
@@ -397,10 +427,10 @@ bool RunEndedNormally(TdmKeldar &dm)
 
 bool RunExists(TdmKeldar &dm, const QString &runId, const QString &waterbodyCode)
 {
-    return scalar(dm, QStringLiteral("SELECT COUNT(*) FROM Runs WHERE RunID = ? AND WaterbodyCode = ?"),
+    return scalar(dm,
+                  QStringLiteral("SELECT COUNT(*) FROM Runs WHERE RunID = ? AND WaterbodyCode = ?"),
                   {runId, waterbodyCode})
-               .toLongLong()
-           > 0;
+               .toLongLong() > 0;
 }
 
 bool LocateRunSubstance(TdmKeldar &dm)
@@ -409,8 +439,9 @@ bool LocateRunSubstance(TdmKeldar &dm)
     if (!hasCurrentRow(runs)) {
         return false;
     }
-    const QVariant parent = scalar(dm, QStringLiteral("SELECT SubstanceCode FROM Projects WHERE ProjectID = ?"),
-                                   {runs.value(QStringLiteral("ProjectID"))});
+    const QVariant parent =
+        scalar(dm, QStringLiteral("SELECT SubstanceCode FROM Projects WHERE ProjectID = ?"),
+               {runs.value(QStringLiteral("ProjectID"))});
     DataSet &substances = dm.dataSet(QStringLiteral("tblSubstances"));
     dm.OpenUnfiltered(substances);
     const int before = substances.currentIndex();
@@ -426,13 +457,17 @@ bool LocateRunSubstance(TdmKeldar &dm)
     if (!RefreshFocusFlag(dm)) {
         return true;
     }
-    const int b = runs::metaboliteIndex(
-        runs.text(QStringLiteral("RunID")), runs.text(QStringLiteral("LocationCode")),
-        runs.text(QStringLiteral("WaterbodyCode")),
-        [&dm](const QString &runId, const QString &waterbody) { return RunExists(dm, runId, waterbody); });
+    const int b = runs::metaboliteIndex(runs.text(QStringLiteral("RunID")),
+                                        runs.text(QStringLiteral("LocationCode")),
+                                        runs.text(QStringLiteral("WaterbodyCode")),
+                                        [&dm](const QString &runId, const QString &waterbody) {
+                                            return RunExists(dm, runId, waterbody);
+                                        });
     if (b > 0) {
-        const QString metabolite = substances.text(b == 1 ? QStringLiteral("MetSubCode1") : QStringLiteral("MetSubCode2"));
-        if (!metabolite.isEmpty() && !substances.locate(QStringLiteral("SubstanceCode"), metabolite)) {
+        const QString metabolite =
+            substances.text(b == 1 ? QStringLiteral("MetSubCode1") : QStringLiteral("MetSubCode2"));
+        if (!metabolite.isEmpty() &&
+            !substances.locate(QStringLiteral("SubstanceCode"), metabolite)) {
             return restore();
         }
     }
@@ -442,15 +477,17 @@ bool LocateRunSubstance(TdmKeldar &dm)
 QString RunSubstanceCode(TdmKeldar &dm, const QString &runId)
 {
     DataSet &projects = dm.dataSet(QStringLiteral("tblProjects"));
-    const QString code = hasCurrentRow(projects) ? projects.text(QStringLiteral("SubstanceCode")) : QString();
+    const QString code =
+        hasCurrentRow(projects) ? projects.text(QStringLiteral("SubstanceCode")) : QString();
     const QString suffix = runId.right(2).toLower();
     if (suffix == QLatin1String("pa") || !suffix.startsWith(QLatin1Char('m'))) {
         return code;
     }
     const int n = suffix.size() > 1 ? suffix.at(1).digitValue() : -1;
-    QSqlQuery query = sql::run(dm.database(),
-                               QStringLiteral("SELECT MetSubCode1, MetSubCode2 FROM Substances WHERE SubstanceCode = ?"),
-                               {code});
+    QSqlQuery query = sql::run(
+        dm.database(),
+        QStringLiteral("SELECT MetSubCode1, MetSubCode2 FROM Substances WHERE SubstanceCode = ?"),
+        {code});
     if (!query.next()) {
         return code;
     }
@@ -470,8 +507,10 @@ bool SetPondOption(TdmKeldar &dm)
         waterBodies.locate(QStringLiteral("WaterBodyCode"), waterBody);
     }
     const int pond = waterBody == QLatin1String("FOCUS_POND") ? 0 : 1;
-    QSqlQuery query = sql::run(dm.database(), QStringLiteral("UPDATE SimulationParameters SET opPondWC = ? WHERE RunID = ?"),
-                               {pond, runs.value(QStringLiteral("RunID"))});
+    QSqlQuery query =
+        sql::run(dm.database(),
+                 QStringLiteral("UPDATE SimulationParameters SET opPondWC = ? WHERE RunID = ?"),
+                 {pond, runs.value(QStringLiteral("RunID"))});
     DataSet &parameters = dm.dataSet(QStringLiteral("tblSimulationParameters"));
     if (parameters.isOpen()) {
         parameters.refresh();
@@ -513,7 +552,8 @@ bool UpdateRunResult(TdmKeldar &dm)
     }
     GuardSuspension guards(dm.state());
     const QString input = InputFileName(dm);
-    const runs::RunResult result = input.isEmpty() ? runs::RunResult::NotAvailable : runs::decideRunResult(input);
+    const runs::RunResult result =
+        input.isEmpty() ? runs::RunResult::NotAvailable : runs::decideRunResult(input);
     runs.edit();
     runs.setValue(QStringLiteral("RunResults"), runs::runResultText(result));
     runs.post();
@@ -541,10 +581,12 @@ void UpdateAllRunResults(TdmKeldar &dm)
 void DeleteRunCascade(TdmKeldar &dm, const QString &runId)
 {
     Transaction transaction(dm.database());
-    const QVariant projectId = scalar(dm, QStringLiteral("SELECT ProjectID FROM Runs WHERE RunID = ?"), {runId});
+    const QVariant projectId =
+        scalar(dm, QStringLiteral("SELECT ProjectID FROM Runs WHERE RunID = ?"), {runId});
     deleteRunRows(dm, runId);
-    if (!projectId.isNull()
-        && scalar(dm, QStringLiteral("SELECT COUNT(*) FROM Runs WHERE ProjectID = ?"), {projectId}).toLongLong() == 0) {
+    if (!projectId.isNull() &&
+        scalar(dm, QStringLiteral("SELECT COUNT(*) FROM Runs WHERE ProjectID = ?"), {projectId})
+                .toLongLong() == 0) {
         deleteSubProject(dm, projectId.toLongLong());
     }
     transaction.commit();
@@ -557,17 +599,22 @@ QStringList DeleteProjectCascade(TdmKeldar &dm, qint64 mapId)
         Transaction transaction(dm.database());
         for (const qint64 projectId : BuildProjectFilter(dm, mapId)) {
             const qint64 elsewhere =
-                scalar(dm, QStringLiteral("SELECT COUNT(*) FROM MapxProject WHERE ProjectID = ? AND MapID <> ?"),
+                scalar(dm,
+                       QStringLiteral(
+                           "SELECT COUNT(*) FROM MapxProject WHERE ProjectID = ? AND MapID <> ?"),
                        {projectId, mapId})
                     .toLongLong();
             if (elsewhere > 0) {
                 continue; // still part of another project: only its link to this one goes
             }
-            candidates << scalar(dm, QStringLiteral("SELECT Path FROM Projects WHERE ProjectID = ?"), {projectId})
+            candidates << scalar(dm,
+                                 QStringLiteral("SELECT Path FROM Projects WHERE ProjectID = ?"),
+                                 {projectId})
                               .toString();
             QStringList runIds;
             QSqlQuery query =
-                sql::run(dm.database(), QStringLiteral("SELECT RunID FROM Runs WHERE ProjectID = ?"), {projectId});
+                sql::run(dm.database(),
+                         QStringLiteral("SELECT RunID FROM Runs WHERE ProjectID = ?"), {projectId});
             while (query.next()) {
                 runIds << query.value(0).toString();
             }
@@ -582,7 +629,7 @@ QStringList DeleteProjectCascade(TdmKeldar &dm, qint64 mapId)
     }
 
     QStringList protectedFolders = {QStringLiteral("/"), normalisedFolder(QDir::homePath()),
-                                     normalisedFolder(dm.state().defaultProjectFolder)};
+                                    normalisedFolder(dm.state().defaultProjectFolder)};
     QStringList stillUsed;
     QSqlQuery remaining = sql::run(dm.database(), QStringLiteral("SELECT Path FROM Projects"));
     while (remaining.next()) {
@@ -594,9 +641,10 @@ QStringList DeleteProjectCascade(TdmKeldar &dm, qint64 mapId)
         if (folder.isEmpty() || folders.contains(folder) || protectedFolders.contains(folder)) {
             continue;
         }
-        const bool inUse = std::any_of(stillUsed.begin(), stillUsed.end(), [&folder](const QString &used) {
-            return used == folder || used.startsWith(folder + QLatin1Char('/'));
-        });
+        const bool inUse =
+            std::any_of(stillUsed.begin(), stillUsed.end(), [&folder](const QString &used) {
+                return used == folder || used.startsWith(folder + QLatin1Char('/'));
+            });
         if (!inUse) {
             folders << folder;
         }

@@ -38,7 +38,8 @@ int nextApplicationNumber(const std::vector<int> &numbersInOrder)
     // The smallest positive number not yet used in the scheme, whatever the order of the rows:
     // (SchemeID, ApplicationNr) is the key, so a number already taken must never come back.
     int candidate = 1;
-    while (std::find(numbersInOrder.begin(), numbersInOrder.end(), candidate) != numbersInOrder.end()) {
+    while (std::find(numbersInOrder.begin(), numbersInOrder.end(), candidate) !=
+           numbersInOrder.end()) {
         ++candidate;
     }
     return candidate;
@@ -49,8 +50,7 @@ QString newRunId(int projectId)
     return QString::number(projectId).rightJustified(9, QLatin1Char('0'));
 }
 
-int metaboliteIndex(const QString &runId, const QString &locationCode,
-                    const QString &waterbodyCode,
+int metaboliteIndex(const QString &runId, const QString &locationCode, const QString &waterbodyCode,
                     const std::function<bool(const QString &, const QString &)> &runExists)
 {
     const QString suffix = runId.right(2).toLower();

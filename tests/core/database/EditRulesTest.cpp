@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
-
 #include <optional>
 
 using namespace keldar::db;
@@ -46,8 +45,10 @@ protected:
         QDir().mkpath(root + QStringLiteral("/Alpha/keldar"));
         QDir().mkpath(root + QStringLiteral("/Shared/keldar"));
         const QString database = path(QStringLiteral("db.sqlite"));
-        const QString script = QString::fromUtf8(keldar::test::readAll(keldar::test::fixture(QStringLiteral("rules/rules.sql"))))
-                                   .replace(QStringLiteral("@ROOT@"), root);
+        const QString script =
+            QString::fromUtf8(
+                keldar::test::readAll(keldar::test::fixture(QStringLiteral("rules/rules.sql"))))
+                .replace(QStringLiteral("@ROOT@"), root);
         createDatabaseFile(database, [&script](QSqlDatabase &db) {
             createSchema(db);
             executeScript(db, script, QStringLiteral("rules fixture"));
@@ -97,11 +98,13 @@ TEST_F(EditRulesTest, lockedRecordsAreProtectedWhileTheGuardsAreActive)
         const char *location;
         bool refused;
     };
-    for (const Case c : {Case{true, "DL", true}, Case{false, "DL", false}, Case{true, "D1", false}, Case{false, "D1", false}}) {
+    for (const Case c : {Case{true, "DL", true}, Case{false, "DL", false}, Case{true, "D1", false},
+                         Case{false, "D1", false}}) {
         SCOPED_TRACE(std::string(c.location) + (c.guards ? " guarded" : " unguarded"));
         prompter.shown.clear();
         DataSet &locations = open("tblLocations");
-        ASSERT_TRUE(locations.locate(QStringLiteral("LocationCode"), QString::fromLatin1(c.location)));
+        ASSERT_TRUE(
+            locations.locate(QStringLiteral("LocationCode"), QString::fromLatin1(c.location)));
         std::optional<GuardSuspension> off;
         if (!c.guards) {
             off.emplace(dm->state());
@@ -113,16 +116,21 @@ TEST_F(EditRulesTest, lockedRecordsAreProtectedWhileTheGuardsAreActive)
             EXPECT_EQ(prompter.shown[0].kind, keldar::MessageKind::Error);
             EXPECT_EQ(prompter.shown[0].buttons, std::vector<Button>{Button::Cancel});
             EXPECT_THROW(locations.remove(), SilentAbort);
-            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Locations WHERE LocationCode = ?"), {locations.text(QStringLiteral("LocationCode"))}), 1);
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Locations WHERE LocationCode = ?"),
+                            {locations.text(QStringLiteral("LocationCode"))}),
+                      1);
             continue;
         }
         locations.edit();
         locations.setValue(QStringLiteral("Name"), QStringLiteral("Changed"));
         prompter.script({Button::Yes});
         locations.post();
-        EXPECT_EQ(scalar(QStringLiteral("SELECT Name FROM Locations WHERE LocationCode = ?"), {QString::fromLatin1(c.location)}).toString(),
+        EXPECT_EQ(scalar(QStringLiteral("SELECT Name FROM Locations WHERE LocationCode = ?"),
+                         {QString::fromLatin1(c.location)})
+                      .toString(),
                   QStringLiteral("Changed"));
-        EXPECT_EQ(prompter.texts(), c.guards ? std::vector<QString>{messages::saveQuestion} : std::vector<QString>{});
+        EXPECT_EQ(prompter.texts(),
+                  c.guards ? std::vector<QString>{messages::saveQuestion} : std::vector<QString>{});
     }
 }
 
@@ -157,15 +165,20 @@ TEST_F(EditRulesTest, answeringNoDiscardsTheSubstanceAndItsMacroData)
     EXPECT_THROW(substances.post(), SilentAbort);
     EXPECT_FALSE(substances.isEditing());
     EXPECT_FALSE(macro.isEditing());
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Koc FROM Substance_Macro WHERE SubstanceCode = 'SUB1'")).toDouble(), 100.0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Koc FROM Substance_Macro WHERE SubstanceCode = 'SUB1'"))
+                  .toDouble(),
+              100.0);
 
     macro.edit();
     macro.setValue(QStringLiteral("Koc"), 300.0);
     substances.setValue(QStringLiteral("Name"), QStringLiteral("Renamed"));
     prompter.script({Button::Yes});
     substances.post();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Koc FROM Substance_Macro WHERE SubstanceCode = 'SUB1'")).toDouble(), 300.0);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Name FROM Substances WHERE SubstanceCode = 'SUB1'")).toString(),
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Koc FROM Substance_Macro WHERE SubstanceCode = 'SUB1'"))
+                  .toDouble(),
+              300.0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Name FROM Substances WHERE SubstanceCode = 'SUB1'"))
+                  .toString(),
               QStringLiteral("Renamed"));
 }
 
@@ -193,7 +206,8 @@ TEST_F(EditRulesTest, nothingIsAddedWhileAFocusProjectIsOpen)
     prompter.script({Button::Yes});
     locations.post();
     EXPECT_EQ(prompter.texts(), std::vector<QString>{messages::saveQuestion});
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Locations WHERE LocationCode = 'NEW'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Locations WHERE LocationCode = 'NEW'")),
+              1);
 }
 
 TEST_F(EditRulesTest, theSaveQuestionPostsDiscardsOrKeepsEditing)
@@ -201,7 +215,9 @@ TEST_F(EditRulesTest, theSaveQuestionPostsDiscardsOrKeepsEditing)
     DataSet &waterBodies = open("tblWaterBodies");
     ASSERT_TRUE(waterBodies.locate(QStringLiteral("WaterBodyCode"), QStringLiteral("FREE")));
     const auto stored = [&] {
-        return scalar(QStringLiteral("SELECT Waterbody FROM WaterBodies WHERE WaterBodyCode = 'FREE'")).toString();
+        return scalar(
+                   QStringLiteral("SELECT Waterbody FROM WaterBodies WHERE WaterBodyCode = 'FREE'"))
+            .toString();
     };
     waterBodies.edit();
     waterBodies.setValue(QStringLiteral("Waterbody"), QStringLiteral("Typed"));
@@ -238,8 +254,9 @@ TEST_F(EditRulesTest, projectsGetDefaultsAndAStampedModificationDate)
     EXPECT_EQ(maps.text(QStringLiteral("ModificationDate")), QStringLiteral("2026-03-04 00:00:00"));
     EXPECT_FALSE(maps.boolean(QStringLiteral("Focus")));
     maps.post();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT ModificationDate FROM KeldarMap WHERE MapID = 4")).toString(),
-              QStringLiteral("2026-03-04 05:06:07"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT ModificationDate FROM KeldarMap WHERE MapID = 4")).toString(),
+        QStringLiteral("2026-03-04 05:06:07"));
 
     // Cancelling an edit only drops the edit: no question, nothing deleted.
     ASSERT_TRUE(maps.locate(QStringLiteral("MapID"), 1));
@@ -247,7 +264,8 @@ TEST_F(EditRulesTest, projectsGetDefaultsAndAStampedModificationDate)
     maps.setValue(QStringLiteral("Name"), QStringLiteral("Changed"));
     maps.cancel();
     EXPECT_TRUE(prompter.shown.empty());
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Projects WHERE ProjectID IN (10, 11)")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Projects WHERE ProjectID IN (10, 11)")),
+              2);
     EXPECT_EQ(maps.text(QStringLiteral("Name")), QStringLiteral("Alpha"));
 }
 
@@ -259,7 +277,8 @@ TEST_F(EditRulesTest, recordsInUseAreNotDeleted)
         QString inUse;
     };
     const Case cases[] = {
-        {"tblWaterBodies", "WaterBodyCode", "LINKONLY", messages::waterBodyInUse}, // only a location link
+        {"tblWaterBodies", "WaterBodyCode", "LINKONLY",
+         messages::waterBodyInUse}, // only a location link
         {"tblWaterBodies", "WaterBodyCode", "FOCUS_DITCH", messages::waterBodyInUse},
         {"tblSediment", "SedimentCode", "S2", messages::sedimentInUse},
         {"tblLocations", "LocationCode", "D1", messages::locationInUse},
@@ -271,13 +290,16 @@ TEST_F(EditRulesTest, recordsInUseAreNotDeleted)
         DataSet &d = open(c.dataSet);
         const QString column = QString::fromLatin1(c.column);
         ASSERT_TRUE(d.locate(column, QString::fromLatin1(c.code)));
-        const QString rows = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(d.table(), column);
+        const QString rows =
+            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(d.table(), column);
         for (const Button answer : {Button::Yes, Button::No}) {
             prompter.shown.clear();
             prompter.script({answer});
             EXPECT_THROW(d.remove(), SilentAbort);
-            EXPECT_EQ(prompter.texts(), answer == Button::Yes ? (std::vector<QString>{messages::deleteQuestion, c.inUse})
-                                                              : std::vector<QString>{messages::deleteQuestion});
+            EXPECT_EQ(prompter.texts(),
+                      answer == Button::Yes
+                          ? (std::vector<QString>{messages::deleteQuestion, c.inUse})
+                          : std::vector<QString>{messages::deleteQuestion});
             EXPECT_EQ(count(rows, {QString::fromLatin1(c.code)}), 1);
             EXPECT_EQ(d.text(column), QString::fromLatin1(c.code));
         }
@@ -286,26 +308,31 @@ TEST_F(EditRulesTest, recordsInUseAreNotDeleted)
     ASSERT_TRUE(waterBodies.locate(QStringLiteral("WaterBodyCode"), QStringLiteral("FREE")));
     prompter.script({Button::Yes});
     waterBodies.remove();
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM WaterBodies WHERE WaterBodyCode = 'FREE'")), 0);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM WaterBodies WHERE WaterBodyCode = 'FREE'")), 0);
 }
 
 TEST_F(EditRulesTest, anEditedLinkMovesOnlyTheUnlockedRunsOfItsFormerWaterBody)
 {
     const auto waterBodyOf = [&](const char *runId) {
-        return scalar(QStringLiteral("SELECT WaterbodyCode FROM Runs WHERE RunID = ?"), {QString::fromLatin1(runId)}).toString();
+        return scalar(QStringLiteral("SELECT WaterbodyCode FROM Runs WHERE RunID = ?"),
+                      {QString::fromLatin1(runId)})
+            .toString();
     };
     ASSERT_TRUE(open("tblLocations").locate(QStringLiteral("LocationCode"), QStringLiteral("D1")));
     DataSet &links = open("tblLocationxWaterBody");
-    ASSERT_TRUE(links.locate(QStringList{QStringLiteral("LocationCode"), QStringLiteral("WaterBodyCode")},
-                             QVariantList{QStringLiteral("D1"), QStringLiteral("FOCUS_DITCH")}));
+    ASSERT_TRUE(
+        links.locate(QStringList{QStringLiteral("LocationCode"), QStringLiteral("WaterBodyCode")},
+                     QVariantList{QStringLiteral("D1"), QStringLiteral("FOCUS_DITCH")}));
     links.edit();
     links.setValue(QStringLiteral("WaterBodyCode"), QStringLiteral("FOCUS_POND"));
     prompter.script({Button::Yes});
     links.post();
     EXPECT_EQ(waterBodyOf("000000010"), QStringLiteral("FOCUS_POND"));
     EXPECT_EQ(waterBodyOf("000000030"), QStringLiteral("FOCUS_POND"));
-    EXPECT_EQ(waterBodyOf("000000011"), QStringLiteral("FOCUS_DITCH"));  // locked
-    EXPECT_EQ(waterBodyOf("000000012"), QStringLiteral("FOCUS_STREAM")); // the location's other water body
+    EXPECT_EQ(waterBodyOf("000000011"), QStringLiteral("FOCUS_DITCH")); // locked
+    EXPECT_EQ(waterBodyOf("000000012"),
+              QStringLiteral("FOCUS_STREAM")); // the location's other water body
 
     // A change of case only, and a new link, move nothing.
     links.edit();
@@ -343,12 +370,14 @@ TEST_F(EditRulesTest, theSegmentsOfASedimentStayWithinTheMaximum)
     layers.setValue(QStringLiteral("NumberOfSegments"), 1000);
     layers.cancel();
 
-    dm->setRange(QStringLiteral("SedimentxBuildingBlock"), QStringLiteral("NumberOfSegments"), 1, 100);
+    dm->setRange(QStringLiteral("SedimentxBuildingBlock"), QStringLiteral("NumberOfSegments"), 1,
+                 100);
     layers.insert();
     layers.setValue(QStringLiteral("NumberOfSegments"), 5);
     EXPECT_TRUE(prompter.shown.empty());
     EXPECT_THROW(layers.setValue(QStringLiteral("NumberOfSegments"), 6), SilentAbort);
-    EXPECT_EQ(prompter.texts(), std::vector<QString>{QStringLiteral("Total amount of segments should not be over: 100")});
+    EXPECT_EQ(prompter.texts(), std::vector<QString>{QStringLiteral(
+                                    "Total amount of segments should not be over: 100")});
     EXPECT_EQ(layers.state(), DataSetState::Browse); // the layer edit is cancelled
     EXPECT_EQ(layers.recordCount(), 2);
     EXPECT_FALSE(dm->state().segmentCheckBusy);
@@ -359,7 +388,9 @@ TEST_F(EditRulesTest, theSegmentsOfASedimentStayWithinTheMaximum)
     layers.edit();
     layers.setValue(QStringLiteral("NumberOfSegments"), 55);
     EXPECT_THROW(layers.setValue(QStringLiteral("NumberOfSegments"), 56), SilentAbort);
-    EXPECT_EQ(count(QStringLiteral("SELECT NumberOfSegments FROM SedimentxBuildingBlock WHERE LayerID = 1")), 50);
+    EXPECT_EQ(count(QStringLiteral(
+                  "SELECT NumberOfSegments FROM SedimentxBuildingBlock WHERE LayerID = 1")),
+              50);
 }
 
 TEST_F(EditRulesTest, layersOfALockedSedimentAreProtected)
@@ -375,7 +406,9 @@ TEST_F(EditRulesTest, rateShareAndDriftDepositionFollowEachOther)
     ASSERT_TRUE(open("tblApplicationSchemes").locate(QStringLiteral("ApplicationSchemeID"), 1));
     ASSERT_TRUE(applications.locate(QStringLiteral("ApplicationNr"), 1));
     applications.edit();
-    const auto field = [&](const char *name) { return applications.number(QString::fromLatin1(name)); };
+    const auto field = [&](const char *name) {
+        return applications.number(QString::fromLatin1(name));
+    };
     applications.setValue(QStringLiteral("PercOfRate"), 1.5);
     applications.setValue(QStringLiteral("Rate"), 2.0);
     EXPECT_EQ(field("DriftDeposition"), 3.0);
@@ -410,17 +443,21 @@ TEST_F(EditRulesTest, applicationDatesAndNumbers)
     DataSet &applications = open("tblApplications");
     applications.insert();
     EXPECT_EQ(applications.integer(QStringLiteral("ApplicationNr")), 3); // 2 and 1 are taken
-    EXPECT_EQ(applications.text(QStringLiteral("DateOfApplication")), QStringLiteral("30-12-1899-00"));
+    EXPECT_EQ(applications.text(QStringLiteral("DateOfApplication")),
+              QStringLiteral("30-12-1899-00"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         prompter.shown.clear();
         if (!c.refusal) {
             applications.setValue(QStringLiteral("DateOfApplication"), QString::fromLatin1(c.text));
-            EXPECT_EQ(applications.text(QStringLiteral("DateOfApplication")), QString::fromLatin1(c.text));
+            EXPECT_EQ(applications.text(QStringLiteral("DateOfApplication")),
+                      QString::fromLatin1(c.text));
             continue;
         }
         const QString before = applications.text(QStringLiteral("DateOfApplication"));
-        EXPECT_THROW(applications.setValue(QStringLiteral("DateOfApplication"), QString::fromLatin1(c.text)), SilentAbort);
+        EXPECT_THROW(
+            applications.setValue(QStringLiteral("DateOfApplication"), QString::fromLatin1(c.text)),
+            SilentAbort);
         EXPECT_EQ(prompter.texts(), std::vector<QString>{QString::fromLatin1(c.refusal)});
         EXPECT_EQ(applications.text(QStringLiteral("DateOfApplication")), before);
     }
@@ -448,8 +485,12 @@ TEST_F(EditRulesTest, aRunSavesItsParametersAndOffersTheWaterBodiesOfItsLocation
     EXPECT_EQ(waterBodies.text(QStringLiteral("WaterBodyCode")), QStringLiteral("LINKONLY"));
     prompter.script({Button::Yes});
     runs.post();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT LocationCode FROM Runs WHERE RunID = '000000010'")).toString(), QStringLiteral("D3"));
-    EXPECT_EQ(count(QStringLiteral("SELECT opPondWC FROM SimulationParameters WHERE RunID = '000000010'")), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT LocationCode FROM Runs WHERE RunID = '000000010'"))
+                  .toString(),
+              QStringLiteral("D3"));
+    EXPECT_EQ(count(QStringLiteral(
+                  "SELECT opPondWC FROM SimulationParameters WHERE RunID = '000000010'")),
+              1);
 
     // A locked run refuses its parameters too.
     prompter.shown.clear();
@@ -472,14 +513,17 @@ TEST_F(EditRulesTest, hydrologyCurvesAreLimitedInNumberAndDate)
     curves.setValue(QStringLiteral("CurveDate"), QDate(2003, 12, 31)); // the end date itself
     EXPECT_THROW(curves.setValue(QStringLiteral("CurveDate"), QDate(2004, 1, 1)), SilentAbort);
     EXPECT_THROW(curves.setValue(QStringLiteral("CurveDate"), QDate(2002, 12, 31)), SilentAbort);
-    EXPECT_EQ(prompter.texts(), (std::vector<QString>{QStringLiteral("01-01-2004 ,curve date is after enddate: 31-12-2003"),
-                                                      QStringLiteral("31-12-2002 ,curve date is before startdate: 01-01-2003")}));
+    EXPECT_EQ(prompter.texts(),
+              (std::vector<QString>{
+                  QStringLiteral("01-01-2004 ,curve date is after enddate: 31-12-2003"),
+                  QStringLiteral("31-12-2002 ,curve date is before startdate: 01-01-2003")}));
     curves.post();
 
     prompter.shown.clear();
     EXPECT_THROW(curves.insert(), SilentAbort); // the sixth
     EXPECT_EQ(prompter.texts(), std::vector<QString>{messages::tooManyCurves});
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM HydrologyOutput WHERE RunID = '000000010'")), 5);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM HydrologyOutput WHERE RunID = '000000010'")), 5);
 }
 
 TEST_F(EditRulesTest, deletingARunRemovesItsRowsAndItsEmptySubProject)
@@ -493,10 +537,13 @@ TEST_F(EditRulesTest, deletingARunRemovesItsRowsAndItsEmptySubProject)
 
     prompter.script({Button::Yes});
     runs.remove();
-    EXPECT_EQ(prompter.texts(), (std::vector<QString>{messages::deleteQuestion, messages::deleteQuestion}));
-    for (const char *table : {"Runs", "SimulationParameters", "HydrologyOutput", "SegmentOutput", "InitialConcWL",
-                              "InitialConcSediment"}) {
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE RunID = '000000010'").arg(QLatin1String(table))), 0)
+    EXPECT_EQ(prompter.texts(),
+              (std::vector<QString>{messages::deleteQuestion, messages::deleteQuestion}));
+    for (const char *table : {"Runs", "SimulationParameters", "HydrologyOutput", "SegmentOutput",
+                              "InitialConcWL", "InitialConcSediment"}) {
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE RunID = '000000010'")
+                            .arg(QLatin1String(table))),
+                  0)
             << table;
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Projects WHERE ProjectID = 10")), 0);
@@ -524,10 +571,14 @@ TEST_F(EditRulesTest, deletingAProjectRemovesItsSubProjectsAndRecyclesTheirOwnFo
     maps.remove();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM KeldarMap WHERE MapID = 1")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MapxProject WHERE MapID = 1")), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Projects WHERE ProjectID IN (10, 11)")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Projects WHERE ProjectID IN (10, 11)")),
+              0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Runs WHERE ProjectID IN (10, 11)")), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SimulationParameters WHERE RunID LIKE '00000001%'")), 0);
-    EXPECT_EQ(recycler.recycled, QStringList{root + QStringLiteral("/Alpha")}); // both sub-projects' folder, once
+    EXPECT_EQ(count(QStringLiteral(
+                  "SELECT COUNT(*) FROM SimulationParameters WHERE RunID LIKE '00000001%'")),
+              0);
+    EXPECT_EQ(recycler.recycled,
+              QStringList{root + QStringLiteral("/Alpha")}); // both sub-projects' folder, once
     EXPECT_EQ(maps.recordCount(), 2);
 
     // A folder another project still uses stays where it is.

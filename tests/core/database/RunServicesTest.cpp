@@ -46,7 +46,8 @@ protected:
         QDir().mkpath(root + QStringLiteral("/Alpha/keldar"));
         const QString database = path(QStringLiteral("db.sqlite"));
         const QString script =
-            QString::fromUtf8(keldar::test::readAll(keldar::test::fixture(QStringLiteral("rules/rules.sql"))))
+            QString::fromUtf8(
+                keldar::test::readAll(keldar::test::fixture(QStringLiteral("rules/rules.sql"))))
                 .replace(QStringLiteral("@ROOT@"), root);
         createDatabaseFile(database, [&script](QSqlDatabase &db) {
             createSchema(db);
@@ -75,7 +76,10 @@ protected:
         ASSERT_TRUE(open("tblKeldarMap").locate(QStringLiteral("MapID"), mapId));
         FilterRunsOfCurrentMap(*dm);
     }
-    void goToRun(const char *runId) { ASSERT_TRUE(ds("qryRuns").locate(QStringLiteral("RunID"), QString::fromLatin1(runId))); }
+    void goToRun(const char *runId)
+    {
+        ASSERT_TRUE(ds("qryRuns").locate(QStringLiteral("RunID"), QString::fromLatin1(runId)));
+    }
     QString runFolder() const { return root + QStringLiteral("/Alpha/keldar/"); }
 
     QString root;
@@ -93,26 +97,35 @@ TEST_F(RunServicesTest, nextIdIsOneAboveTheHighestOfAWhitelistedColumn)
     EXPECT_EQ(NextId(*dm, QStringLiteral("Projects"), QStringLiteral("ProjectID")), 31);
     EXPECT_EQ(NextId(*dm, QStringLiteral("keldarmap"), QStringLiteral("mapid")), 4);
     sql::run(dm->database(), QStringLiteral("DELETE FROM ApplicationSchemes"));
-    EXPECT_EQ(NextId(*dm, QStringLiteral("ApplicationSchemes"), QStringLiteral("ApplicationSchemeID")), 1);
+    EXPECT_EQ(
+        NextId(*dm, QStringLiteral("ApplicationSchemes"), QStringLiteral("ApplicationSchemeID")),
+        1);
     EXPECT_THROW(NextId(*dm, QStringLiteral("Runs"), QStringLiteral("RunID")), keldar::Error);
-    EXPECT_THROW(NextId(*dm, QStringLiteral("Projects; DROP TABLE Runs"), QStringLiteral("ProjectID")), keldar::Error);
+    EXPECT_THROW(
+        NextId(*dm, QStringLiteral("Projects; DROP TABLE Runs"), QStringLiteral("ProjectID")),
+        keldar::Error);
 }
 
 TEST_F(RunServicesTest, copyCodesAreFreeInTheWholeTable)
 {
     DataSet &waterBodies = open("tblWaterBodies");
     ASSERT_TRUE(waterBodies.locate(QStringLiteral("WaterBodyCode"), QStringLiteral("FREE")));
-    EXPECT_EQ(UniqueCopyCode(waterBodies, QStringLiteral("WaterBodyCode"), QStringLiteral("FOCUS_POND")),
-              QStringLiteral("c_1_FOCUS_POND"));
+    EXPECT_EQ(
+        UniqueCopyCode(waterBodies, QStringLiteral("WaterBodyCode"), QStringLiteral("FOCUS_POND")),
+        QStringLiteral("c_1_FOCUS_POND"));
     // The column holds 14 characters: a candidate is checked as it will be stored.
-    sql::run(dm->database(), QStringLiteral("INSERT INTO WaterBodies (WaterBodyCode) VALUES ('c_1_FOCUS_DITC')"));
-    EXPECT_EQ(UniqueCopyCode(waterBodies, QStringLiteral("WaterBodyCode"), QStringLiteral("FOCUS_DITCH")),
-              QStringLiteral("c_2_FOCUS_DITC"));
-    EXPECT_EQ(UniqueNumberedCode(open("tblLocations"), QStringLiteral("LocationCode"), QStringLiteral("D1")),
+    sql::run(dm->database(),
+             QStringLiteral("INSERT INTO WaterBodies (WaterBodyCode) VALUES ('c_1_FOCUS_DITC')"));
+    EXPECT_EQ(
+        UniqueCopyCode(waterBodies, QStringLiteral("WaterBodyCode"), QStringLiteral("FOCUS_DITCH")),
+        QStringLiteral("c_2_FOCUS_DITC"));
+    EXPECT_EQ(UniqueNumberedCode(open("tblLocations"), QStringLiteral("LocationCode"),
+                                 QStringLiteral("D1")),
               QStringLiteral("1D1"));
     sql::run(dm->database(), QStringLiteral("INSERT INTO Runs (RunID) VALUES ('100000010')"));
-    EXPECT_EQ(UniqueRunId(open("tblInsertRuns"), QStringLiteral("RunID"), QStringLiteral("000000010")),
-              QStringLiteral("200000010"));
+    EXPECT_EQ(
+        UniqueRunId(open("tblInsertRuns"), QStringLiteral("RunID"), QStringLiteral("000000010")),
+        QStringLiteral("200000010"));
     EXPECT_EQ(waterBodies.text(QStringLiteral("WaterBodyCode")), QStringLiteral("FREE"));
 }
 
@@ -123,8 +136,10 @@ TEST_F(RunServicesTest, aNewRunComesWithItsSubProjectAndDefaults)
     ASSERT_TRUE(CreateProjectWithRun(*dm, clock));
     EXPECT_TRUE(prompter.shown.empty());
 
-    QSqlQuery project = sql::run(dm->database(), QStringLiteral("SELECT Name, Description, Path, SubstanceCode, "
-                                                                "CreationDate, ModificationDate FROM Projects WHERE ProjectID = 31"));
+    QSqlQuery project = sql::run(
+        dm->database(),
+        QStringLiteral("SELECT Name, Description, Path, SubstanceCode, "
+                       "CreationDate, ModificationDate FROM Projects WHERE ProjectID = 31"));
     ASSERT_TRUE(project.next());
     EXPECT_EQ(project.value(0).toString(), QStringLiteral("Alpha"));
     EXPECT_EQ(project.value(1).toString(), QStringLiteral("Made by Keldar"));
@@ -133,10 +148,14 @@ TEST_F(RunServicesTest, aNewRunComesWithItsSubProjectAndDefaults)
     EXPECT_EQ(project.value(4).toString(), QStringLiteral("2026-03-04 00:00:00"));
     EXPECT_EQ(project.value(5).toString(), QStringLiteral("2026-03-04 05:06:07"));
     EXPECT_TRUE(QFileInfo(root + QStringLiteral("/projects/Alpha/keldar")).isDir());
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MapxProject WHERE MapID = 1 AND ProjectID = 31")), 1);
+    EXPECT_EQ(count(QStringLiteral(
+                  "SELECT COUNT(*) FROM MapxProject WHERE MapID = 1 AND ProjectID = 31")),
+              1);
 
-    QSqlQuery run = sql::run(dm->database(), QStringLiteral("SELECT Name, ProjectID, LocationCode, WaterbodyCode, Selected, "
-                                                            "FirstDayYrApp, LastDayYrApp, CropNr FROM Runs WHERE RunID = '000000031'"));
+    QSqlQuery run = sql::run(
+        dm->database(),
+        QStringLiteral("SELECT Name, ProjectID, LocationCode, WaterbodyCode, Selected, "
+                       "FirstDayYrApp, LastDayYrApp, CropNr FROM Runs WHERE RunID = '000000031'"));
     ASSERT_TRUE(run.next());
     EXPECT_EQ(run.value(0).toString(), QStringLiteral("Run31"));
     EXPECT_EQ(run.value(1).toInt(), 31);
@@ -146,8 +165,11 @@ TEST_F(RunServicesTest, aNewRunComesWithItsSubProjectAndDefaults)
     EXPECT_EQ(run.value(5).toInt(), 1);
     EXPECT_EQ(run.value(6).toInt(), 366);
     EXPECT_EQ(run.value(7).toString(), QStringLiteral("1st"));
-    QSqlQuery parameters = sql::run(dm->database(), QStringLiteral("SELECT opLatEntryModel, NrOfHydrologyCurves, "
-                                                                   "ThicknessSedimentOutput FROM SimulationParameters WHERE RunID = '000000031'"));
+    QSqlQuery parameters = sql::run(
+        dm->database(),
+        QStringLiteral(
+            "SELECT opLatEntryModel, NrOfHydrologyCurves, "
+            "ThicknessSedimentOutput FROM SimulationParameters WHERE RunID = '000000031'"));
     ASSERT_TRUE(parameters.next());
     EXPECT_EQ(parameters.value(0).toInt(), 2);
     EXPECT_EQ(parameters.value(1).toInt(), 1);
@@ -164,20 +186,23 @@ TEST_F(RunServicesTest, aNewRunThatFailsHalfWayLeavesNothing)
 {
     const auto nothingWritten = [&] {
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Projects WHERE ProjectID = 31")), 0);
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MapxProject WHERE ProjectID = 31")), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MapxProject WHERE ProjectID = 31")),
+                  0);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Runs WHERE RunID = '000000031'")), 0);
         EXPECT_TRUE(dm->state().guardsActive());
         EXPECT_FALSE(dm->state().runInsertPending);
     };
     // A left-over parameter row under the new RunID makes the last insert fail.
-    sql::run(dm->database(), QStringLiteral("INSERT INTO SimulationParameters (RunID) VALUES ('000000031')"));
+    sql::run(dm->database(),
+             QStringLiteral("INSERT INTO SimulationParameters (RunID) VALUES ('000000031')"));
     openProject(1);
     EXPECT_THROW(CreateProjectWithRun(*dm, clock), keldar::DbError);
     nothingWritten();
     EXPECT_EQ(ds("tblProjects").recordCount(), 4);
 
     // A Focus project takes no new runs.
-    sql::run(dm->database(), QStringLiteral("DELETE FROM SimulationParameters WHERE RunID = '000000031'"));
+    sql::run(dm->database(),
+             QStringLiteral("DELETE FROM SimulationParameters WHERE RunID = '000000031'"));
     openProject(2);
     EXPECT_THROW(CreateProjectWithRun(*dm, clock), SilentAbort);
     EXPECT_EQ(prompter.texts(), std::vector<QString>{messages::locked});
@@ -201,11 +226,13 @@ TEST_F(RunServicesTest, theRunsOfAProjectAreThoseOfItsSubProjects)
     for (runs.first(); !runs.eof(); runs.next()) {
         ids << runs.text(QStringLiteral("RunID"));
     }
-    EXPECT_EQ(ids, (QStringList{QStringLiteral("000000010"), QStringLiteral("000000011"), QStringLiteral("000000012")}));
+    EXPECT_EQ(ids, (QStringList{QStringLiteral("000000010"), QStringLiteral("000000011"),
+                                QStringLiteral("000000012")}));
 
     EXPECT_TRUE(ProjectRunsComplete(*dm, 11));
     EXPECT_TRUE(ProjectRunsComplete(*dm, 99)); // no runs
-    sql::run(dm->database(), QStringLiteral("DELETE FROM SimulationParameters WHERE RunID = '000000012'"));
+    sql::run(dm->database(),
+             QStringLiteral("DELETE FROM SimulationParameters WHERE RunID = '000000012'"));
     EXPECT_FALSE(ProjectRunsComplete(*dm, 11));
 }
 
@@ -227,10 +254,12 @@ TEST_F(RunServicesTest, fileNamesOfTheCurrentRun)
     sql::run(dm->database(), QStringLiteral("UPDATE Projects SET Path = '' WHERE ProjectID = 10"));
     goToRun("000000010");
     EXPECT_EQ(InputFileName(*dm), QString());
-    EXPECT_EQ(prompter.texts(), std::vector<QString>{QStringLiteral("Unable to find the project directory : ")});
+    EXPECT_EQ(prompter.texts(),
+              std::vector<QString>{QStringLiteral("Unable to find the project directory : ")});
 
     // A RunID that would leave the folder is refused.
-    sql::run(dm->database(), QStringLiteral("UPDATE Runs SET RunID = '../000000012' WHERE RunID = '000000012'"));
+    sql::run(dm->database(),
+             QStringLiteral("UPDATE Runs SET RunID = '../000000012' WHERE RunID = '000000012'"));
     FilterRunsOfCurrentMap(*dm);
     goToRun("../000000012");
     EXPECT_THROW(InputFileName(*dm), keldar::Error);
@@ -240,12 +269,14 @@ TEST_F(RunServicesTest, recyclingOldOutputsChecksTheFolderAndKeepsMeteoAndScript
 {
     openProject(1);
     goToRun("000000010");
-    for (const char *name : {"000000010.txw", "000000010.sum", "000000010.err", "000000010.cs3", "Station1.met", "keldar.sh"}) {
+    for (const char *name : {"000000010.txw", "000000010.sum", "000000010.err", "000000010.cs3",
+                             "Station1.met", "keldar.sh"}) {
         keldar::test::writeAll(runFolder() + QString::fromLatin1(name), "x");
     }
     ASSERT_TRUE(RecycleRunOutputs(*dm, recycler));
-    EXPECT_EQ(recycler.recycled, (QStringList{QStringLiteral("000000010.txw"), QStringLiteral("000000010.err"),
-                                              QStringLiteral("000000010.sum"), QStringLiteral("000000010.cs3")}));
+    EXPECT_EQ(recycler.recycled,
+              (QStringList{QStringLiteral("000000010.txw"), QStringLiteral("000000010.err"),
+                           QStringLiteral("000000010.sum"), QStringLiteral("000000010.cs3")}));
     EXPECT_TRUE(QFileInfo::exists(runFolder() + QStringLiteral("Station1.met")));
     EXPECT_TRUE(QFileInfo::exists(runFolder() + QStringLiteral("keldar.sh")));
 
@@ -263,9 +294,10 @@ TEST_F(RunServicesTest, recyclingOldOutputsChecksTheFolderAndKeepsMeteoAndScript
     EXPECT_TRUE(recycler.recycled.isEmpty());
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(prompter.shown[0].text,
-              QStringLiteral("Unable to find the project directory : \r\n") + root
-                  + QStringLiteral("/Alpha/keldar\r\n\r\nIf the project was made by MIRLE: \n\r - export the project first "
-                                   "before continueing."));
+              QStringLiteral("Unable to find the project directory : \r\n") + root +
+                  QStringLiteral("/Alpha/keldar\r\n\r\nIf the project was made by MIRLE: \n\r - "
+                                 "export the project first "
+                                 "before continueing."));
 }
 
 TEST_F(RunServicesTest, theSubstanceOfARun)
@@ -273,10 +305,12 @@ TEST_F(RunServicesTest, theSubstanceOfARun)
     DataSet &substances = open("tblSubstances");
     const auto substanceOf = [&](const char *runId) {
         goToRun(runId);
-        return LocateRunSubstance(*dm) ? substances.text(QStringLiteral("SubstanceCode")) : QStringLiteral("(none)");
+        return LocateRunSubstance(*dm) ? substances.text(QStringLiteral("SubstanceCode"))
+                                       : QStringLiteral("(none)");
     };
     openProject(2); // a Focus project
-    EXPECT_EQ(substanceOf("00002d_m1"), QStringLiteral("MET2")); // 00001d_m1 exists on that water body
+    EXPECT_EQ(substanceOf("00002d_m1"),
+              QStringLiteral("MET2")); // 00001d_m1 exists on that water body
     EXPECT_EQ(substanceOf("00001d_m1"), QStringLiteral("MET1"));
     EXPECT_EQ(substanceOf("00003s_m2"), QStringLiteral("MET2")); // runoff location: the digit
     EXPECT_EQ(substanceOf("00004d_pa"), QStringLiteral("SUB1"));
@@ -300,15 +334,22 @@ TEST_F(RunServicesTest, theSubstanceOfARun)
 TEST_F(RunServicesTest, thePondOptionFollowsTheWaterBody)
 {
     openProject(1);
-    const auto option = [&] { return scalar(QStringLiteral("SELECT opPondWC FROM SimulationParameters WHERE RunID = '000000010'")).toInt(); };
+    const auto option = [&] {
+        return scalar(QStringLiteral(
+                          "SELECT opPondWC FROM SimulationParameters WHERE RunID = '000000010'"))
+            .toInt();
+    };
     goToRun("000000010");
     EXPECT_TRUE(SetPondOption(*dm));
     EXPECT_EQ(option(), 1);
-    sql::run(dm->database(), QStringLiteral("UPDATE Runs SET WaterbodyCode = 'focus_pond' WHERE RunID = '000000010'"));
+    sql::run(
+        dm->database(),
+        QStringLiteral("UPDATE Runs SET WaterbodyCode = 'focus_pond' WHERE RunID = '000000010'"));
     ds("qryRuns").refresh();
     EXPECT_TRUE(SetPondOption(*dm));
     EXPECT_EQ(option(), 0);
-    sql::run(dm->database(), QStringLiteral("DELETE FROM SimulationParameters WHERE RunID = '000000010'"));
+    sql::run(dm->database(),
+             QStringLiteral("DELETE FROM SimulationParameters WHERE RunID = '000000010'"));
     EXPECT_FALSE(SetPondOption(*dm));
 }
 
@@ -365,7 +406,8 @@ TEST_F(RunServicesTest, theResultStatusComesFromTheSummaryAndErrorFiles)
             keldar::test::writeAll(runFolder() + QStringLiteral("000000010.err"), c.errorFile);
         }
         EXPECT_EQ(UpdateRunResult(*dm), QLatin1String(c.status) == QLatin1String("Available"));
-        EXPECT_EQ(scalar(QStringLiteral("SELECT RunResults FROM Runs WHERE RunID = '000000010'")).toString(),
+        EXPECT_EQ(scalar(QStringLiteral("SELECT RunResults FROM Runs WHERE RunID = '000000010'"))
+                      .toString(),
                   QString::fromLatin1(c.status));
     }
     EXPECT_TRUE(prompter.shown.empty());

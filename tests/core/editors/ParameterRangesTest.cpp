@@ -23,7 +23,8 @@ protected:
         createDatabaseFile(database, [](QSqlDatabase &db) {
             createSchema(db);
             executeScript(db,
-                          QString::fromUtf8(keldar::test::readAll(keldar::test::fixture(QStringLiteral("database/small.sql")))),
+                          QString::fromUtf8(keldar::test::readAll(
+                              keldar::test::fixture(QStringLiteral("database/small.sql")))),
                           QStringLiteral("test fixture"));
         });
         dm = std::make_unique<TdmKeldar>(prompter, DatabaseOptions{{}, database});
@@ -55,15 +56,19 @@ protected:
 
 TEST_F(ParameterRangesTest, theShippedFileLimitsTheFieldsInTheirOwnUnits)
 {
-    EXPECT_TRUE(LoadParameterRanges(*dm, QStringLiteral(KELDAR_SOURCE_DIR "/data/Param.for")).isEmpty());
+    EXPECT_TRUE(
+        LoadParameterRanges(*dm, QStringLiteral(KELDAR_SOURCE_DIR "/data/Param.for")).isEmpty());
     EXPECT_TRUE(prompter.shown.empty());
     // Seepage: -0.01 to 0.01 m/d in the file, mm/d in the database.
     EXPECT_EQ(refusal("Seepage", 10.0), QString());
     EXPECT_EQ(refusal("Seepage", -10.0), QString());
     EXPECT_EQ(refusal("Seepage", 10.5),
-              QStringLiteral("10.5 is not a valid value for field 'Seepage'. The allowed range is -10 to 10"));
-    EXPECT_EQ(refusal("Latitude", 90.5),
-              QStringLiteral("90.5 is not a valid value for field 'Latitude'. The allowed range is -90 to 90"));
+              QStringLiteral(
+                  "10.5 is not a valid value for field 'Seepage'. The allowed range is -10 to 10"));
+    EXPECT_EQ(
+        refusal("Latitude", 90.5),
+        QStringLiteral(
+            "90.5 is not a valid value for field 'Latitude'. The allowed range is -90 to 90"));
 
     DataSet &layers = dm->dataSet(QStringLiteral("tblSedimentxBuildingBlock"));
     dm->OpenUnfiltered(layers);
@@ -74,7 +79,10 @@ TEST_F(ParameterRangesTest, theShippedFileLimitsTheFieldsInTheirOwnUnits)
     const ColumnInfo &thickness = layers.column(QStringLiteral("Thickness"));
     EXPECT_EQ(thickness.minValue, 1.0e-05);
     EXPECT_EQ(thickness.maxValue, 1.0);
-    EXPECT_EQ(rangeMessage(segments, 0), QStringLiteral("0 is not a valid value for field 'NumberOfSegments'. The allowed range is 1 to 100"));
+    EXPECT_EQ(
+        rangeMessage(segments, 0),
+        QStringLiteral(
+            "0 is not a valid value for field 'NumberOfSegments'. The allowed range is 1 to 100"));
 }
 
 TEST_F(ParameterRangesTest, halfRangesKeepTheOtherBoundAndNumbersShowFifteenDigits)
@@ -82,15 +90,20 @@ TEST_F(ParameterRangesTest, halfRangesKeepTheOtherBoundAndNumbersShowFifteenDigi
     TdmKeldarRangeSink sink(*dm);
     sink.setFieldRange(QStringLiteral("Locations"), QStringLiteral("Latitude"), std::nullopt, 45.0);
     EXPECT_EQ(refusal("Latitude", -90.0), QString());
-    EXPECT_EQ(refusal("Latitude", 45.5),
-              QStringLiteral("45.5 is not a valid value for field 'Latitude'. The allowed range is -90 to 45"));
+    EXPECT_EQ(
+        refusal("Latitude", 45.5),
+        QStringLiteral(
+            "45.5 is not a valid value for field 'Latitude'. The allowed range is -90 to 45"));
 
-    sink.setFieldRange(QStringLiteral("Locations"), QStringLiteral("SeepageConc"), 0.0, std::nullopt);
+    sink.setFieldRange(QStringLiteral("Locations"), QStringLiteral("SeepageConc"), 0.0,
+                       std::nullopt);
     EXPECT_EQ(refusal("SeepageConc", 1.0e9), QString());
     EXPECT_FALSE(refusal("SeepageConc", -1.0).isEmpty());
-    sink.setFieldRange(QStringLiteral("Locations"), QStringLiteral("SeepageConc"), std::nullopt, 1234567.5);
+    sink.setFieldRange(QStringLiteral("Locations"), QStringLiteral("SeepageConc"), std::nullopt,
+                       1234567.5);
     EXPECT_EQ(refusal("SeepageConc", 0.1 + 1234567.5),
-              QStringLiteral("1234567.6 is not a valid value for field 'SeepageConc'. The allowed range is 0 to 1234567.5"));
+              QStringLiteral("1234567.6 is not a valid value for field 'SeepageConc'. The allowed "
+                             "range is 0 to 1234567.5"));
 }
 
 TEST_F(ParameterRangesTest, aMissingFileIsReportedAndLimitsNothing)
