@@ -258,7 +258,10 @@ struct EditRules::Impl
             CheckRecordLocked(dm, maps);
             askDelete(dm);
         }
+        // The cascade removes the project row too, in the same transaction; the data set's own
+        // delete that follows finds nothing left to remove.
         const QStringList folders = DeleteProjectCascade(dm, maps.integer(QStringLiteral("MapID")));
+        refreshIfOpen(dm, "qryRuns");
         refreshIfOpen(dm, "tblProjects");
         refreshIfOpen(dm, "tblInsertMapxProject");
         refreshIfOpen(dm, "tblInsertRuns");
@@ -357,6 +360,8 @@ struct EditRules::Impl
             askDelete(dm);
         }
         state().deletedRunProjectId = int(runs.integer(QStringLiteral("ProjectID")));
+        // The run row goes with its dependants in one transaction; the data set's own delete
+        // that follows finds nothing left to remove.
         DeleteRunCascade(dm, runs.text(QStringLiteral("RunID")));
         refreshIfOpen(dm, "tblProjects");
         refreshIfOpen(dm, "tblInsertRuns");
