@@ -217,6 +217,12 @@ struct EditRules::Impl
             askDelete(dm);
         }
     }
+    static void cancelIfEditing(DataSet &d)
+    {
+        if (d.isEditing()) {
+            d.cancel();
+        }
+    }
     void afterCancel(DataSet &d)
     {
         if (d.isOpen()) {
@@ -776,6 +782,8 @@ void EditRules::Impl::install()
         r.beforePost = hook(&Impl::runBeforePost);
         r.afterPost = hook(&Impl::runAfterPost);
         r.beforeDelete = hook(&Impl::runBeforeDelete);
+        // Cancelling a run drops the changes of its parameters as well.
+        r.beforeCancel = [this](DataSet &) { cancelIfEditing(ds("tblSimulationParameters")); };
         r.afterCancel = [this](DataSet &x) {
             state().runInsertPending = false;
             afterCancel(x);
@@ -811,6 +819,7 @@ void EditRules::Impl::install()
             }
         };
         r.beforeDelete = hook(&Impl::substanceDelete);
+        r.beforeCancel = [this](DataSet &) { cancelIfEditing(ds("tblSubstance_Macro")); };
         r.afterCancel = refresh;
     }
     {

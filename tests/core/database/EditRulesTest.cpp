@@ -169,6 +169,15 @@ TEST_F(EditRulesTest, answeringNoDiscardsTheSubstanceAndItsMacroData)
                   .toDouble(),
               100.0);
 
+    // Cancelling the substance drops the macro data too.
+    macro.edit();
+    macro.setValue(QStringLiteral("Koc"), 250.0);
+    substances.cancel();
+    EXPECT_FALSE(macro.isEditing());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Koc FROM Substance_Macro WHERE SubstanceCode = 'SUB1'"))
+                  .toDouble(),
+              100.0);
+
     macro.edit();
     macro.setValue(QStringLiteral("Koc"), 300.0);
     substances.setValue(QStringLiteral("Name"), QStringLiteral("Renamed"));
