@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace keldar::runs {
 
@@ -13,18 +14,29 @@ QString runFileBaseName(const QString &runId)
     return runId.size() >= 9 ? runId : runId.rightJustified(9, QLatin1Char('0'));
 }
 
-void checkRunIdForFileName(const QString &runId)
+namespace {
+
+/// Whether `name` can be used as one file name in a folder: not empty, no separator, "..", a
+/// leading '.' or '-', a control character or a character other systems refuse.
+bool isSafeFileName(const QString &name)
 {
     static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
-    bool bad = runId.trimmed().isEmpty() || runId.contains(QLatin1String("..")) ||
-               runId.startsWith(QLatin1Char('.')) || runId.startsWith(QLatin1Char('-'));
-    for (const QChar c : runId) {
-        if (c.unicode() < 32 || c.unicode() == 127 || forbidden.contains(c)) {
-            bad = true;
-        }
+    if (name.trimmed().isEmpty() || name.contains(QLatin1String("..")) ||
+        name.startsWith(QLatin1Char('.')) || name.startsWith(QLatin1Char('-'))) {
+        return false;
     }
-    if (bad) {
-        throw Error(QStringLiteral("The run identifier '%1' cannot be used as a file name.").arg(runId));
+    return std::none_of(name.begin(), name.end(), [](QChar c) {
+        return c.unicode() < 32 || c.unicode() == 127 || forbidden.contains(c);
+    });
+}
+
+} // namespace
+
+void checkRunIdForFileName(const QString &runId)
+{
+    if (!isSafeFileName(runId)) {
+        throw Error(
+            QStringLiteral("The run identifier '%1' cannot be used as a file name.").arg(runId));
     }
 }
 
@@ -42,13 +54,25 @@ QString replaceExtension(const QString &inputFile, const QString &extension)
     return stem + extension;
 }
 
-QString ErrorFileName(const QString &inputFile) { return replaceExtension(inputFile, QStringLiteral(".err")); }
-QString EchoFileName(const QString &inputFile) { return replaceExtension(inputFile, QStringLiteral(".ech")); }
-QString SummaryFileName(const QString &inputFile) { return replaceExtension(inputFile, QStringLiteral(".sum")); }
+QString ErrorFileName(const QString &inputFile)
+{
+    return replaceExtension(inputFile, QStringLiteral(".err"));
+}
+QString EchoFileName(const QString &inputFile)
+{
+    return replaceExtension(inputFile, QStringLiteral(".ech"));
+}
+QString SummaryFileName(const QString &inputFile)
+{
+    return replaceExtension(inputFile, QStringLiteral(".sum"));
+}
 
 QString MeteoFileName(const QString &runFilesFolder, const QString &meteoStationCode)
 {
-    checkRunIdForFileName(meteoStationCode);
+    if (!isSafeFileName(meteoStationCode)) {
+        throw Error(QStringLiteral("The meteo station code '%1' cannot be used as a file name.")
+                        .arg(meteoStationCode));
+    }
     return runFilesFolder + QLatin1Char('/') + meteoStationCode + QStringLiteral(".met");
 }
 
@@ -91,6 +115,13 @@ void RecycleFile(Recycler &recycler, const QString &path)
     }
 }
 
+void RecycleFolder(Recycler &recycler, const QString &path)
+{
+    if (QFileInfo(path).isDir()) {
+        recycler.recycle(path);
+    }
+}
+
 void RecycleRunOutputs(Recycler &recycler, const QString &inputFile)
 {
     if (inputFile.isEmpty()) {
@@ -109,9 +140,10 @@ void RecycleRunOutputs(Recycler &recycler, const QString &inputFile)
         }
     }
     if (!failed.isEmpty()) {
-        throw IoError(QStringLiteral("These files of the run could not be moved to the trash:\r\n%1")
-                          .arg(failed.join(QStringLiteral("\r\n"))),
-                      failed.front());
+        throw IoError(
+            QStringLiteral("These files of the run could not be moved to the trash:\r\n%1")
+                .arg(failed.join(QStringLiteral("\r\n"))),
+            failed.front());
     }
 }
 
@@ -141,7 +173,7 @@ bool RunEndedNormally(const QString &errorFile)
         const QByteArray line = file.readLine();
         QList<QByteArray> words;
         for (const QByteArray &word : line.split(' ')) {
-            const QByteArray trimmed = word.endsWith("\r\n")  ? word.chopped(2)
+            const QByteArray trimmed = word.endsWith("\r\n") ? word.chopped(2)
                                        : word.endsWith('\n') ? word.chopped(1)
                                                              : word;
             if (!trimmed.isEmpty()) {
@@ -151,7 +183,8 @@ bool RunEndedNormally(const QString &errorFile)
                 break;
             }
         }
-        if (words.size() == 3 && words[0] == "End" && words[1] == "of" && words[2] == "simulation") {
+        if (words.size() == 3 && words[0] == "End" && words[1] == "of" &&
+            words[2] == "simulation") {
             return true;
         }
     }
