@@ -119,11 +119,14 @@ TEST_F(ProjectManager, aMirleProjectCanOnlyBeLookedAt)
     EXPECT_TRUE(navigator->isButtonVisible(NavButton::Insert));
     EXPECT_FALSE(navigator->isButtonVisible(NavButton::Delete));
     EXPECT_FALSE(navigator->isButtonVisible(NavButton::Post));
+    EXPECT_FALSE(
+        child<QPushButton>(*window, QStringLiteral("sbtUlmoDriftCalculator"))->isEnabled());
 
     ASSERT_TRUE(maps().locate(QStringLiteral("MapID"), 1));
     EXPECT_TRUE(child<QLineEdit>(*window, QStringLiteral("edtDescription"))->isEnabled());
     EXPECT_TRUE(navigator->isButtonVisible(NavButton::Delete));
     EXPECT_TRUE(navigator->isButtonVisible(NavButton::Cancel));
+    EXPECT_TRUE(child<QPushButton>(*window, QStringLiteral("sbtUlmoDriftCalculator"))->isEnabled());
 }
 
 TEST(ProjectNames, blanksAndNamesThatCannotBeFoldersAreRefused)
