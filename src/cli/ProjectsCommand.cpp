@@ -1,0 +1,188 @@
+// `keldar projects` and `keldar runs`: list the Keldar projects of the database and the runs
+// shown for one of them.
+
+#include "cli/Command.h"
+#include "core/database/DataSet.h"
+#include "core/database/TdmKeldar.h"
+#include "core/shell/Prompter.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
+#include <ostream>
+#include <vector>
+
+namespace keldar::cli {
+namespace {
+
+/// Messages of the database module go to standard error; questions take their default answer.
+class StderrPrompter : public Prompter
+{
+public:
+    explicit StderrPrompter(std::ostream &err) : m_err(err) {}
+    Button ask(MessageKind, const QString &text, std::vector<Button>, Button defaultButton) override
+    {
+        m_err << text.toStdString() << "\n";
+        return defaultButton;
+    }
+
+private:
+    std::ostream &m_err;
+};
+
+struct Column
+{
+    const char *name;
+    bool isBoolean = false;
+};
+
+/// Reads `columns` of every row of `ds`, from the first row on.
+std::vector<QStringList> readRows(db::DataSet &ds, const std::vector<Column> &columns)
+{
+    std::vector<QStringList> rows;
+    for (ds.first(); !ds.eof(); ds.next()) {
+        QStringList row;
+        for (const Column &c : columns) {
+            const QString name = QString::fromLatin1(c.name);
+            row << (c.isBoolean ? (ds.boolean(name) ? QStringLiteral("Yes") : QStringLiteral("No"))
+                                : ds.text(name));
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+void printTable(std::ostream &out, const std::vector<Column> &columns,
+                const std::vector<QStringList> &rows)
+{
+    std::vector<qsizetype> widths;
+    for (const Column &c : columns) {
+        widths.push_back(qsizetype(std::char_traits<char>::length(c.name)));
+    }
+    for (const QStringList &row : rows) {
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            widths[i] = std::max(widths[i], row[qsizetype(i)].size());
+        }
+    }
+    const auto printLine = [&](const QStringList &cells) {
+        QString line;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            line += i + 1 < columns.size() ? cells[qsizetype(i)].leftJustified(widths[i] + 2)
+                                           : cells[qsizetype(i)];
+        }
+        out << line.toStdString() << "\n";
+    };
+    QStringList header;
+    for (const Column &c : columns) {
+        header << QString::fromLatin1(c.name);
+    }
+    printLine(header);
+    for (const QStringList &row : rows) {
+        printLine(row);
+    }
+}
+
+void printJson(std::ostream &out, const std::vector<Column> &columns,
+               const std::vector<QStringList> &rows)
+{
+    QJsonArray array;
+    for (const QStringList &row : rows) {
+        QJsonObject object;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const QString &cell = row[qsizetype(i)];
+            object.insert(QString::fromLatin1(columns[i].name),
+                          columns[i].isBoolean ? QJsonValue(cell == QLatin1String("Yes"))
+                                               : QJsonValue(cell));
+        }
+        array.append(object);
+    }
+    out << QJsonDocument(array).toJson(QJsonDocument::Indented).toStdString();
+}
+
+/// Takes "--json" out of the arguments; refuses other options.
+bool takeJsonOption(QStringList &args)
+{
+    bool json = false;
+    for (auto it = args.begin(); it != args.end();) {
+        if (*it == QLatin1String("--json")) {
+            json = true;
+            it = args.erase(it);
+        } else if (it->startsWith(QLatin1String("--"))) {
+            throw UsageError{QStringLiteral("unknown option ") + *it};
+        } else {
+            ++it;
+        }
+    }
+    return json;
+}
+
+/// Opens the database module, or reports why not; the missing-database messages are on `err`.
+template <typename Fn> int withDatabase(CommandContext &context, Fn &&body)
+{
+    StderrPrompter prompter(context.err);
+    std::unique_ptr<db::TdmKeldar> dm;
+    try {
+        dm = std::make_unique<db::TdmKeldar>(prompter,
+                                             db::DatabaseOptions{{}, context.databasePath});
+    } catch (const db::DatabaseNotFound &) {
+        return int(ExitError);
+    }
+    return body(*dm);
+}
+
+int listProjects(CommandContext &context)
+{
+    QStringList args = context.args;
+    const bool json = takeJsonOption(args);
+    if (!args.isEmpty()) {
+        throw UsageError{QStringLiteral("unexpected argument ") + args.front()};
+    }
+    return withDatabase(context, [&](db::TdmKeldar &dm) {
+        db::DataSet &maps = dm.dataSet(QStringLiteral("tblKeldarMap"));
+        dm.OpenUnfiltered(maps);
+        const std::vector<Column> columns = {
+            {"MapID"}, {"Name"}, {"Description"}, {"ModificationDate"}, {"Focus", true}};
+        const auto rows = readRows(maps, columns);
+        json ? printJson(context.out, columns, rows) : printTable(context.out, columns, rows);
+        return int(ExitOk);
+    });
+}
+
+int listRuns(CommandContext &context)
+{
+    QStringList args = context.args;
+    const bool json = takeJsonOption(args);
+    if (args.size() != 1) {
+        throw UsageError{args.isEmpty() ? QStringLiteral("a project name is needed")
+                                        : QStringLiteral("unexpected argument ") + args[1]};
+    }
+    const QString projectName = args.front();
+    return withDatabase(context, [&](db::TdmKeldar &dm) {
+        db::DataSet &maps = dm.dataSet(QStringLiteral("tblKeldarMap"));
+        dm.OpenUnfiltered(maps);
+        if (!maps.locate(QStringLiteral("Name"), projectName)) {
+            context.err << "keldar runs: there is no project named '" << projectName.toStdString()
+                        << "'\n";
+            return int(ExitError);
+        }
+        db::DataSet &runs = dm.dataSet(QStringLiteral("qryRuns"));
+        dm.openRunsOfProject(runs, maps.integer(QStringLiteral("MapID")));
+        const std::vector<Column> columns = {{"RunID"},         {"Name"},     {"LocationCode"},
+                                             {"WaterbodyCode"}, {"Selected"}, {"RunResults"}};
+        const auto rows = readRows(runs, columns);
+        json ? printJson(context.out, columns, rows) : printTable(context.out, columns, rows);
+        return int(ExitOk);
+    });
+}
+
+const CommandRegistration projectsRegistration(
+    "projects", {"projects [--json]", "Lists the Keldar projects of the database.", listProjects});
+
+const CommandRegistration runsRegistration(
+    "runs", {"runs PROJECTNAME [--json]",
+             "Lists the runs of a project (those of its linked sub-projects), ordered by RunID.",
+             listRuns});
+
+} // namespace
+} // namespace keldar::cli
