@@ -1,0 +1,101 @@
+#include "core/shell/ProcessRunner.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
+
+namespace keldar::shell {
+
+QString shellQuoted(const QString &argument)
+{
+    static const QString safe = QStringLiteral("_-.,/+=:@%");
+    bool plain = !argument.isEmpty();
+    for (const QChar c : argument) {
+        if (!(c.unicode() < 0x80 && (c.isLetterOrNumber() || safe.contains(c)))) {
+            plain = false;
+            break;
+        }
+    }
+    if (plain) {
+        return argument;
+    }
+    QString quoted = argument;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+QString shellCommandLine(const QString &program, const QStringList &arguments)
+{
+    QStringList parts{shellQuoted(program)};
+    for (const QString &argument : arguments) {
+        parts.append(shellQuoted(argument));
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+ProcessResult QProcessRunner::runProgramAndWait(const ProcessRequest &request,
+                                                const SliceCallback &onSlice)
+{
+    ProcessResult result;
+    const QString shownName = QDir::toNativeSeparators(request.program);
+    if (!request.workingFolder.isEmpty() && !QFileInfo(request.workingFolder).isDir()) {
+        result.errorMessage =
+            QStringLiteral("The program '%1' could not be started: the folder '%2' does not exist.")
+                .arg(shownName, QDir::toNativeSeparators(request.workingFolder));
+        return result;
+    }
+
+    QProcess process;
+    process.setProgram(request.program);
+    process.setArguments(request.arguments);
+    if (!request.workingFolder.isEmpty()) {
+        process.setWorkingDirectory(request.workingFolder);
+    }
+    // Unread pipes would fill up and stall a talkative program, so its output goes to a file or
+    // nowhere.
+    process.setStandardInputFile(QProcess::nullDevice());
+    if (request.outputFile.isEmpty()) {
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+    } else {
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.setStandardOutputFile(request.outputFile, QIODevice::Truncate);
+    }
+#ifdef Q_OS_UNIX
+    if (request.lowestPriority) {
+        // Runs in the child between fork and exec: setpriority is a plain system call and safe
+        // there.
+        process.setChildProcessModifier([] { ::setpriority(PRIO_PROCESS, 0, 19); });
+    }
+#endif
+
+    process.start();
+    if (!process.waitForStarted(-1)) {
+        result.errorMessage = QStringLiteral("The program '%1' could not be started: %2")
+                                  .arg(shownName, process.errorString());
+        return result;
+    }
+    result.started = true;
+    while (!process.waitForFinished(m_sliceMilliseconds)) {
+        if (process.state() == QProcess::NotRunning) {
+            break;
+        }
+        if (onSlice) {
+            onSlice();
+        }
+    }
+    if (process.exitStatus() == QProcess::CrashExit) {
+        result.crashed = true;
+        result.errorMessage = QStringLiteral("The program '%1' ended abnormally: %2")
+                                  .arg(shownName, process.errorString());
+    } else {
+        result.exitCode = process.exitCode();
+    }
+    return result;
+}
+
+} // namespace keldar::shell

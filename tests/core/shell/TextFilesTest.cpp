@@ -1,0 +1,84 @@
+#include "core/shell/TextFiles.h"
+
+#include "core/shell/Errors.h"
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace keldar::shell;
+using keldar::test::readAll;
+using keldar::test::writeAll;
+
+class TextFiles : public keldar::test::TempDirTest
+{
+};
+
+TEST_F(TextFiles, writesLatin1WithCrLfAfterEveryLine)
+{
+    writeTextFile(path(QStringLiteral("a.txt")),
+                  {QStringLiteral("caf\u00e9"), QString(), QStringLiteral("x\u20ACy")});
+    EXPECT_EQ(readAll(path(QStringLiteral("a.txt"))), QByteArray("caf\xe9\r\n\r\nx?y\r\n"));
+    writeTextFile(path(QStringLiteral("b.txt")), {QStringLiteral("5 \u00b5g \u20AC")},
+                  TextEncoding::Windows1252);
+    EXPECT_EQ(readAll(path(QStringLiteral("b.txt"))), QByteArray("5 \xb5g \x80\r\n"));
+}
+
+TEST_F(TextFiles, readsCrLfAndLfLines)
+{
+    writeAll(path(QStringLiteral("m.txt")), QByteArray("one\r\ntwo\nthree\r\n\r\nlast"));
+    EXPECT_EQ(readTextLines(path(QStringLiteral("m.txt"))),
+              QStringList({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three"),
+                           QString(), QStringLiteral("last")}));
+    writeAll(path(QStringLiteral("e.txt")), QByteArray("\xe9\x80\r\n"));
+    EXPECT_EQ(readTextLines(path(QStringLiteral("e.txt"))),
+              QStringList({QStringLiteral("\u00e9\u0080")}));
+    EXPECT_EQ(readTextLines(path(QStringLiteral("e.txt")), TextEncoding::Windows1252),
+              QStringList({QStringLiteral("\u00e9\u20AC")}));
+    writeAll(path(QStringLiteral("empty.txt")), QByteArray());
+    EXPECT_TRUE(readTextLines(path(QStringLiteral("empty.txt"))).isEmpty());
+}
+
+TEST_F(TextFiles, missingFileIsAnIoError)
+{
+    try {
+        readTextLines(path(QStringLiteral("none.txt")));
+        FAIL() << "no error";
+    } catch (const keldar::IoError &e) {
+        EXPECT_EQ(e.path(), path(QStringLiteral("none.txt")));
+        EXPECT_TRUE(e.message().contains(QStringLiteral("none.txt")));
+    }
+}
+
+TEST_F(TextFiles, aFailedWriteLeavesTheOldFile)
+{
+    const QString target = path(QStringLiteral("keep.txt"));
+    writeAll(target, QByteArray("old\r\n"));
+    try {
+        TextFileWriter writer(target);
+        writer.writeLine(QStringLiteral("new first line"));
+        throw keldar::Error(QStringLiteral("conversion failed half way"));
+    } catch (const keldar::Error &) {
+    }
+    EXPECT_EQ(readAll(target), QByteArray("old\r\n"));
+    EXPECT_EQ(QDir(path()).entryList(QDir::Files), QStringList({QStringLiteral("keep.txt")}));
+
+    // A target that cannot be written (a folder of that name, a missing folder) is an IoError,
+    // and nothing is created.
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("folder.txt"))));
+    EXPECT_THROW(writeTextFile(path(QStringLiteral("folder.txt")), {QStringLiteral("x")}),
+                 keldar::IoError);
+    EXPECT_THROW(writeTextFile(path(QStringLiteral("no/such/dir/x.txt")), {QStringLiteral("x")}),
+                 keldar::IoError);
+}
+
+TEST_F(TextFiles, commitReplacesTheOldFile)
+{
+    const QString target = path(QStringLiteral("r.txt"));
+    writeAll(target, QByteArray("old\r\n"));
+    TextFileWriter writer(target);
+    writer.writeLines({QStringLiteral("a"), QStringLiteral("b")});
+    EXPECT_EQ(readAll(target), QByteArray("old\r\n"));
+    writer.commit();
+    EXPECT_EQ(readAll(target), QByteArray("a\r\nb\r\n"));
+}
