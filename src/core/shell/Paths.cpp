@@ -218,6 +218,15 @@ QString Paths::driftCalculatorProgram() const
     return joinPath(driftCalculatorFolder(), executableName(QStringLiteral("QVR")));
 }
 
+std::optional<QString> Paths::driftCalculatorExe() const
+{
+    const QString program = driftCalculatorProgram();
+    if (!QFileInfo(program).isFile()) {
+        return std::nullopt;
+    }
+    return program;
+}
+
 QString Paths::modelExecutable() const
 {
     const QString fromEnvironment =

@@ -99,6 +99,10 @@ public:
     /// The drift calculator program ("QVR") in its folder, whether it exists or not.
     QString driftCalculatorProgram() const;
 
+    /// The drift calculator program when that file exists; nothing otherwise (the caller then
+    /// shows `fileMissingMessage(driftCalculatorProgram())`).
+    std::optional<QString> driftCalculatorExe() const;
+
     /// The model executable: the `KELDAR_MODEL` environment variable when set and not empty,
     /// else "keldar_focus" in the program folder.
     QString modelExecutable() const;

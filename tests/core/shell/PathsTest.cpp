@@ -107,6 +107,9 @@ TEST_F(PathsOnDisk, programFolderPaths)
     EXPECT_EQ(paths.picturesFolder(), path(QStringLiteral("MIRLE/keldar_gui/Pictures")));
     EXPECT_EQ(paths.driftCalculatorFolder(), paths.programFolder());
     EXPECT_EQ(paths.driftCalculatorProgram(), path(QStringLiteral("MIRLE/keldar_gui/QVR")));
+    EXPECT_EQ(paths.driftCalculatorExe(), std::nullopt);
+    keldar::test::writeAll(path(QStringLiteral("MIRLE/keldar_gui/QVR")), "x");
+    EXPECT_EQ(paths.driftCalculatorExe(), path(QStringLiteral("MIRLE/keldar_gui/QVR")));
     // Whatever the length of the program folder's name, the Mirle folder is its parent.
     EXPECT_EQ(paths.mirleFolder(), path(QStringLiteral("MIRLE")));
     EXPECT_EQ(paths.mirleProgram(), path(QStringLiteral("MIRLE/MIRLE")));
