@@ -55,12 +55,16 @@ struct ColumnInfo
     int width = 0;
     std::optional<double> minValue, maxValue;
     QString displayFormat;
-    bool hasRange() const { return minValue && maxValue && !(*minValue == 0 && *maxValue == 0); }
+    bool hasRange() const
+    {
+        return (minValue || maxValue) && !(minValue.value_or(0) == 0 && maxValue.value_or(0) == 0);
+    }
 };
 
 /// The event hooks of one data set: the points where the editing rules plug in. Each hook may
 /// throw `SilentAbort` (after showing its own message) to refuse the operation; the data set then
-/// restores its earlier state. Hooks may work on other data sets, never re-enter their own.
+/// restores its earlier state. Hooks may work on other data sets and may assign values of their
+/// own data set (`setValueNoRules`); they must not navigate, post or cancel their own data set.
 struct DataSetRules
 {
     using Hook = std::function<void(DataSet &)>;
@@ -98,8 +102,9 @@ enum class DataSetState { Closed, Browse, Edit, Insert };
 /// `SilentAbort` leaves the data set exactly as it was before the operation.
 ///
 /// Navigation and `insert` first post a pending edit (of this data set and of its details).
-/// Details follow their master: whenever the master's current row changes, is posted or the
-/// master is reopened, each detail re-reads the rows whose link columns equal the master's.
+/// Details follow their master: whenever the master's current row changes, the master is
+/// reopened or refreshed, or a post changes its link values, each detail re-reads the rows whose
+/// link columns equal the master's.
 class DataSet : public QObject
 {
     Q_OBJECT

@@ -210,7 +210,7 @@ void DataSet::checkRange(int column, const QVariant &value) const
         return;
     }
     const double v = value.toDouble();
-    if (v < *info.minValue || v > *info.maxValue) {
+    if ((info.minValue && v < *info.minValue) || (info.maxValue && v > *info.maxValue)) {
         throw FieldValueError(rangeMessage(info, v));
     }
 }

@@ -62,7 +62,16 @@ TdmKeldar::TdmKeldar(Prompter &prompter, const DatabaseOptions &options)
         path = locateDatabase(prompter, folder);
     }
     connectDatabaseFile(path);
-    createDataSets();
+    try {
+        createDataSets();
+    } catch (...) {
+        m_byName.clear();
+        m_dataSets.clear();
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        throw;
+    }
 }
 
 TdmKeldar::~TdmKeldar()
