@@ -160,6 +160,11 @@ void TfrmMain::buildToolBar(QToolBar &toolBar)
     toolBar.addSeparator();
     QAction *close = add(QStringLiteral("sbtClose"), QStringLiteral(" Close"),
                          QStringLiteral("Closes the application"));
+    // Writing input files and calculating come with the calculation of the runs.
+    for (QAction *action : {m_actCreateInput, m_actCalculate}) {
+        action->setEnabled(false);
+        action->setToolTip(notAvailableYetHint());
+    }
     connect(projects, &QAction::triggered, this, &TfrmMain::sbtProjectsClick);
     connect(m_actCreateInput, &QAction::triggered, this, &TfrmMain::btnCreateInputClick);
     connect(m_actCalculate, &QAction::triggered, this, &TfrmMain::btnCalculateSelectedClick);
@@ -199,6 +204,8 @@ void TfrmMain::buildMenus(QMenuBar &menuBar)
     QMenu *view = menuBar.addMenu(QStringLiteral("&View"));
     QAction *input = item(view, QStringLiteral("mniInputFile"), QStringLiteral("&Input File..."),
                           &TfrmMain::btnCreateInputClick);
+    input->setEnabled(m_actCreateInput->isEnabled());
+    input->setToolTip(m_actCreateInput->toolTip());
     connect(m_actCreateInput, &QAction::changed, input, [this, input] {
         input->setEnabled(m_actCreateInput->isEnabled());
         input->setToolTip(m_actCreateInput->toolTip());
@@ -267,7 +274,8 @@ QGroupBox *TfrmMain::buildBrowseGroup()
     auto *centred = new CentredDelegate(m_grid);
     m_grid->setItemDelegateForColumn(0, centred);
     m_grid->setItemDelegateForColumn(4, centred);
-    const int widths[] = {66, 53, 60, 315, 83};
+    // The widths of the original layout, a little wider for today's fonts.
+    const int widths[] = {80, 60, 70, 315, 90};
     for (int column = 0; column < 5; ++column) {
         m_grid->setColumnWidth(column, widths[column]);
     }
@@ -333,6 +341,12 @@ void TfrmMain::showEvent(QShowEvent *event)
 void TfrmMain::OpenScenarioTables()
 {
     db::TdmKeldar &dm = m_env.dm;
+    // The ranges go on the fields before the tables open: a range can then name a column that
+    // only some of the data sets over its table show.
+    if (m_firstActivation) {
+        db::LoadParameterRanges(dm, m_env.paths.parameterRangeFilePath());
+        m_firstActivation = false;
+    }
     for (const char *name : scenarioTables) {
         dm.OpenUnfiltered(dm.dataSet(QString::fromLatin1(name)));
     }
@@ -341,10 +355,6 @@ void TfrmMain::OpenScenarioTables()
         db::CheckRunFilesFolder(dm);
     }
     dm.OpenUnfiltered(dm.dataSet(QStringLiteral("tblCrops")));
-    if (m_firstActivation) {
-        db::LoadParameterRanges(dm, m_env.paths.parameterRangeFilePath());
-        m_firstActivation = false;
-    }
 }
 
 void TfrmMain::CloseScenarioTables()

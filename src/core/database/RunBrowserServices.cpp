@@ -1,6 +1,7 @@
 #include "core/database/RunBrowserServices.h"
 
 #include "core/database/DataSet.h"
+#include "core/database/EditRules.h"
 #include "core/database/ModuleState.h"
 #include "core/database/RunServices.h"
 #include "core/database/SqlUtil.h"
@@ -162,6 +163,9 @@ QString CopyCurrentRun(TdmKeldar &dm)
     DataSet &runs = runsOf(dm);
     if (!hasCurrentRow(runs)) {
         return {};
+    }
+    if (dm.state().guardsActive()) {
+        CheckFocusProject(dm);
     }
     dm.PostIfEditing(runs);
     dm.PostIfEditing(dm.dataSet(QStringLiteral("tblSimulationParameters")));

@@ -35,7 +35,8 @@ void SetAllRunsSelected(TdmKeldar &dm, bool selected);
 /// copy of the run's sub-project of its own, linked to the current project; a locked run's copy
 /// stays in the run's sub-project. One transaction with the guards suspended. Afterwards qryRuns
 /// shows the runs of the current project and stands on the copy. Returns the new RunID, or an
-/// empty text when there is no current run. Throws keldar::Error when no new ID can be had.
+/// empty text when there is no current run. In a Focus project the copy is refused (the locked
+/// message, then SilentAbort). Throws keldar::Error when no new ID can be had.
 QString CopyCurrentRun(TdmKeldar &dm);
 
 /// The output presets stored for every selected run of qryRuns: with `graphical` the preset
