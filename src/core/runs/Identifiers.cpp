@@ -1,5 +1,7 @@
 #include "core/runs/Identifiers.h"
 
+#include <algorithm>
+
 namespace keldar::runs {
 namespace {
 
@@ -33,11 +35,12 @@ QString UniqueRunId(const QStringList &taken, const QString &runId)
 
 int nextApplicationNumber(const std::vector<int> &numbersInOrder)
 {
+    // The smallest positive number not yet used in the scheme, whatever the order of the rows:
+    // (SchemeID, ApplicationNr) is the key, so a number already taken must never come back.
     int candidate = 1;
-    for (const int number : numbersInOrder) {
-        if (number == candidate) {
-            ++candidate;
-        }
+    while (std::find(numbersInOrder.begin(), numbersInOrder.end(), candidate) !=
+           numbersInOrder.end()) {
+        ++candidate;
     }
     return candidate;
 }
@@ -47,8 +50,7 @@ QString newRunId(int projectId)
     return QString::number(projectId).rightJustified(9, QLatin1Char('0'));
 }
 
-int metaboliteIndex(const QString &runId, const QString &locationCode,
-                    const QString &waterbodyCode,
+int metaboliteIndex(const QString &runId, const QString &locationCode, const QString &waterbodyCode,
                     const std::function<bool(const QString &, const QString &)> &runExists)
 {
     const QString suffix = runId.right(2).toLower();

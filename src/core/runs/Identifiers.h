@@ -18,8 +18,8 @@ QString UniqueNumberedCode(const QStringList &taken, const QString &code);
 /// from n = 10 on the result is one character longer), first n from 1 not in `taken`.
 QString UniqueRunId(const QStringList &taken, const QString &runId);
 
-/// The number of a new application in a scheme: start at 1 and, visiting the existing numbers
-/// in their order, step past each one equal to the candidate (1,2,3 -> 4; 1,3 -> 2; 2,1 -> 2).
+/// The number of a new application in a scheme: the smallest positive number not among the
+/// existing ones (1,2,3 -> 4; 1,3 -> 2; 2,1 -> 3).
 int nextApplicationNumber(const std::vector<int> &numbersInOrder);
 
 /// The RunID of a run made in the program: its sub-project number with leading zeros to 9.

@@ -24,7 +24,8 @@ void checkRunIdForFileName(const QString &runId)
         }
     }
     if (bad) {
-        throw Error(QStringLiteral("The run identifier '%1' cannot be used as a file name.").arg(runId));
+        throw Error(
+            QStringLiteral("The run identifier '%1' cannot be used as a file name.").arg(runId));
     }
 }
 
@@ -42,9 +43,18 @@ QString replaceExtension(const QString &inputFile, const QString &extension)
     return stem + extension;
 }
 
-QString ErrorFileName(const QString &inputFile) { return replaceExtension(inputFile, QStringLiteral(".err")); }
-QString EchoFileName(const QString &inputFile) { return replaceExtension(inputFile, QStringLiteral(".ech")); }
-QString SummaryFileName(const QString &inputFile) { return replaceExtension(inputFile, QStringLiteral(".sum")); }
+QString ErrorFileName(const QString &inputFile)
+{
+    return replaceExtension(inputFile, QStringLiteral(".err"));
+}
+QString EchoFileName(const QString &inputFile)
+{
+    return replaceExtension(inputFile, QStringLiteral(".ech"));
+}
+QString SummaryFileName(const QString &inputFile)
+{
+    return replaceExtension(inputFile, QStringLiteral(".sum"));
+}
 
 QString MeteoFileName(const QString &runFilesFolder, const QString &meteoStationCode)
 {
@@ -91,6 +101,13 @@ void RecycleFile(Recycler &recycler, const QString &path)
     }
 }
 
+void RecycleFolder(Recycler &recycler, const QString &path)
+{
+    if (QFileInfo(path).isDir()) {
+        recycler.recycle(path);
+    }
+}
+
 void RecycleRunOutputs(Recycler &recycler, const QString &inputFile)
 {
     if (inputFile.isEmpty()) {
@@ -109,9 +126,10 @@ void RecycleRunOutputs(Recycler &recycler, const QString &inputFile)
         }
     }
     if (!failed.isEmpty()) {
-        throw IoError(QStringLiteral("These files of the run could not be moved to the trash:\r\n%1")
-                          .arg(failed.join(QStringLiteral("\r\n"))),
-                      failed.front());
+        throw IoError(
+            QStringLiteral("These files of the run could not be moved to the trash:\r\n%1")
+                .arg(failed.join(QStringLiteral("\r\n"))),
+            failed.front());
     }
 }
 
@@ -141,7 +159,7 @@ bool RunEndedNormally(const QString &errorFile)
         const QByteArray line = file.readLine();
         QList<QByteArray> words;
         for (const QByteArray &word : line.split(' ')) {
-            const QByteArray trimmed = word.endsWith("\r\n")  ? word.chopped(2)
+            const QByteArray trimmed = word.endsWith("\r\n") ? word.chopped(2)
                                        : word.endsWith('\n') ? word.chopped(1)
                                                              : word;
             if (!trimmed.isEmpty()) {
@@ -151,7 +169,8 @@ bool RunEndedNormally(const QString &errorFile)
                 break;
             }
         }
-        if (words.size() == 3 && words[0] == "End" && words[1] == "of" && words[2] == "simulation") {
+        if (words.size() == 3 && words[0] == "End" && words[1] == "of" &&
+            words[2] == "simulation") {
             return true;
         }
     }

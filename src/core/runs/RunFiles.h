@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 #include <optional>
 #include <vector>
@@ -53,6 +52,9 @@ public:
 
 /// Recycles the file if it exists.
 void RecycleFile(Recycler &recycler, const QString &path);
+
+/// Recycles the folder, with all it holds, if it exists.
+void RecycleFolder(Recycler &recycler, const QString &path);
 
 /// Recycles the run's input file and every model output file of the run that exists, in the
 /// order of `modelFileExtensions`. The meteo file and the start script stay. Tries every file;

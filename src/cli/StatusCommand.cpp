@@ -1,0 +1,102 @@
+// `keldar status`: brings the result status of every run of a project up to date from the
+// model's files and lists it.
+
+#include "cli/Command.h"
+#include "core/database/Clock.h"
+#include "core/database/DataSet.h"
+#include "core/database/EditRules.h"
+#include "core/database/RunServices.h"
+#include "core/database/TdmKeldar.h"
+#include "core/runs/RunFiles.h"
+#include "core/shell/Prompter.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <memory>
+#include <ostream>
+
+namespace keldar::cli {
+namespace {
+
+/// Messages of the database module go to standard error; questions take their default answer.
+class StatusPrompter : public Prompter
+{
+public:
+    explicit StatusPrompter(std::ostream &err) : m_err(err) {}
+    Button ask(MessageKind, const QString &text, std::vector<Button>, Button defaultButton) override
+    {
+        m_err << "keldar status: " << text.toStdString() << "\n";
+        return defaultButton;
+    }
+
+private:
+    std::ostream &m_err;
+};
+
+int status(CommandContext &context)
+{
+    QStringList args = context.args;
+    const bool json = args.removeAll(QStringLiteral("--json")) > 0;
+    for (const QString &arg : args) {
+        if (arg.startsWith(QLatin1String("--"))) {
+            throw UsageError{QStringLiteral("unknown option ") + arg};
+        }
+    }
+    if (args.size() != 1) {
+        throw UsageError{args.isEmpty() ? QStringLiteral("a project name is needed")
+                                        : QStringLiteral("unexpected argument ") + args[1]};
+    }
+    const QString projectName = args.front();
+
+    StatusPrompter prompter(context.err);
+    runs::TrashRecycler recycler;
+    db::SystemClock clock;
+    std::unique_ptr<db::EditRules>
+        rules; // declared first: the module, whose data sets call it, goes first
+    std::unique_ptr<db::TdmKeldar> dm;
+    try {
+        dm = std::make_unique<db::TdmKeldar>(prompter,
+                                             db::DatabaseOptions{{}, context.databasePath});
+    } catch (const db::DatabaseNotFound &) {
+        return int(ExitError);
+    }
+    rules = db::install(*dm, recycler, clock);
+
+    db::DataSet &maps = dm->dataSet(QStringLiteral("tblKeldarMap"));
+    dm->OpenUnfiltered(maps);
+    if (!maps.locate(QStringLiteral("Name"), projectName)) {
+        context.err << "keldar status: there is no project named '" << projectName.toStdString()
+                    << "'\n";
+        return int(ExitError);
+    }
+    db::FilterRunsOfCurrentMap(*dm);
+    db::UpdateAllRunResults(*dm);
+
+    db::DataSet &runs = dm->dataSet(QStringLiteral("qryRuns"));
+    QJsonArray array;
+    for (runs.first(); !runs.eof(); runs.next()) {
+        const QString runId = runs.text(QStringLiteral("RunID"));
+        const QString result = runs.text(QStringLiteral("RunResults"));
+        if (json) {
+            array.append(QJsonObject{{QStringLiteral("RunID"), runId},
+                                     {QStringLiteral("RunResults"), result}});
+        } else {
+            context.out << runId.toStdString() << "\t" << result.toStdString() << "\n";
+        }
+    }
+    if (json) {
+        context.out << QJsonDocument(array).toJson(QJsonDocument::Indented).toStdString();
+    }
+    return int(ExitOk);
+}
+
+const CommandRegistration statusRegistration(
+    "status",
+    {"status PROJECTNAME [--json]",
+     "Brings the result status of every run of a project up to date from the model's files "
+     "and lists RunID and status.",
+     status});
+
+} // namespace
+} // namespace keldar::cli
