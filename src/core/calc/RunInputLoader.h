@@ -15,12 +15,11 @@ class TdmKeldar;
 /// Reading what the input file and the meteo file of the current run are written from.
 namespace keldar::calc {
 
-/// The input of the current run of qryRuns, after `PrepareCurrentRun`: the run and its simulation
-/// parameters and per-run lists as stored now, its sub-project, the open project's name (that of
-/// tblKeldarMap's current row, else of the project the sub-project is linked to first), the
-/// prepared location, substance and their records. A record the database lacks stays empty, so
-/// the checks refuse the run. Lists come in table order. `runFilesFolder` is where the files go.
-/// Throws keldar::Error when there is no current run.
+/// The input of a prepared run (`PrepareCurrentRun`), read by the export's loader: the run as
+/// stored now, the open project's name (that of tblKeldarMap's current row, else of the project
+/// the run's sub-project is linked to first) and the substance the preparation found. When it
+/// found none, the input has no substance (the checks refuse the run) rather than another one.
+/// `runFilesFolder` is where the files go. Throws keldar::Error when there is no such run.
 txw::RunInput LoadRunInput(db::TdmKeldar &dm, const PreparedRun &prepared,
                            const QString &runFilesFolder);
 
