@@ -217,6 +217,12 @@ struct EditRules::Impl
             askDelete(dm);
         }
     }
+    static void cancelIfEditing(DataSet &d)
+    {
+        if (d.isEditing()) {
+            d.cancel();
+        }
+    }
     void afterCancel(DataSet &d)
     {
         if (d.isOpen()) {
@@ -258,7 +264,10 @@ struct EditRules::Impl
             CheckRecordLocked(dm, maps);
             askDelete(dm);
         }
+        // The cascade removes the project row too, in the same transaction; the data set's own
+        // delete that follows finds nothing left to remove.
         const QStringList folders = DeleteProjectCascade(dm, maps.integer(QStringLiteral("MapID")));
+        refreshIfOpen(dm, "qryRuns");
         refreshIfOpen(dm, "tblProjects");
         refreshIfOpen(dm, "tblInsertMapxProject");
         refreshIfOpen(dm, "tblInsertRuns");
@@ -357,6 +366,8 @@ struct EditRules::Impl
             askDelete(dm);
         }
         state().deletedRunProjectId = int(runs.integer(QStringLiteral("ProjectID")));
+        // The run row goes with its dependants in one transaction; the data set's own delete
+        // that follows finds nothing left to remove.
         DeleteRunCascade(dm, runs.text(QStringLiteral("RunID")));
         refreshIfOpen(dm, "tblProjects");
         refreshIfOpen(dm, "tblInsertRuns");
@@ -771,6 +782,8 @@ void EditRules::Impl::install()
         r.beforePost = hook(&Impl::runBeforePost);
         r.afterPost = hook(&Impl::runAfterPost);
         r.beforeDelete = hook(&Impl::runBeforeDelete);
+        // Cancelling a run drops the changes of its parameters as well.
+        r.beforeCancel = [this](DataSet &) { cancelIfEditing(ds("tblSimulationParameters")); };
         r.afterCancel = [this](DataSet &x) {
             state().runInsertPending = false;
             afterCancel(x);
@@ -806,6 +819,7 @@ void EditRules::Impl::install()
             }
         };
         r.beforeDelete = hook(&Impl::substanceDelete);
+        r.beforeCancel = [this](DataSet &) { cancelIfEditing(ds("tblSubstance_Macro")); };
         r.afterCancel = refresh;
     }
     {

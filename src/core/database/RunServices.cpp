@@ -204,7 +204,12 @@ bool CreateProjectWithRun(TdmKeldar &dm, const Clock &clock)
         projects.setValue(QStringLiteral("ProjectID"), projectId);
         projects.setValue(QStringLiteral("Name"), projectName);
         projects.setValue(QStringLiteral("Description"), QStringLiteral("Made by Keldar"));
-        projects.setValue(QStringLiteral("Path"), dm.state().defaultProjectFolder + projectName);
+        QString base = dm.state().defaultProjectFolder;
+        base.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        if (!base.endsWith(QLatin1Char('/'))) {
+            base += QLatin1Char('/');
+        }
+        projects.setValue(QStringLiteral("Path"), base + projectName);
         projects.setValue(QStringLiteral("CreationDate"), today);
         projects.setValue(QStringLiteral("ModificationDate"), today);
         projects.setValue(QStringLiteral("SubstanceCode"), QStringLiteral("1_sw"));

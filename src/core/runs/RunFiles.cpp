@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace keldar::runs {
 
@@ -13,17 +14,27 @@ QString runFileBaseName(const QString &runId)
     return runId.size() >= 9 ? runId : runId.rightJustified(9, QLatin1Char('0'));
 }
 
-void checkRunIdForFileName(const QString &runId)
+namespace {
+
+/// Whether `name` can be used as one file name in a folder: not empty, no separator, "..", a
+/// leading '.' or '-', a control character or a character other systems refuse.
+bool isSafeFileName(const QString &name)
 {
     static const QString forbidden = QStringLiteral("/\\:*?\"<>|");
-    bool bad = runId.trimmed().isEmpty() || runId.contains(QLatin1String("..")) ||
-               runId.startsWith(QLatin1Char('.')) || runId.startsWith(QLatin1Char('-'));
-    for (const QChar c : runId) {
-        if (c.unicode() < 32 || c.unicode() == 127 || forbidden.contains(c)) {
-            bad = true;
-        }
+    if (name.trimmed().isEmpty() || name.contains(QLatin1String("..")) ||
+        name.startsWith(QLatin1Char('.')) || name.startsWith(QLatin1Char('-'))) {
+        return false;
     }
-    if (bad) {
+    return std::none_of(name.begin(), name.end(), [](QChar c) {
+        return c.unicode() < 32 || c.unicode() == 127 || forbidden.contains(c);
+    });
+}
+
+} // namespace
+
+void checkRunIdForFileName(const QString &runId)
+{
+    if (!isSafeFileName(runId)) {
         throw Error(
             QStringLiteral("The run identifier '%1' cannot be used as a file name.").arg(runId));
     }
@@ -58,7 +69,10 @@ QString SummaryFileName(const QString &inputFile)
 
 QString MeteoFileName(const QString &runFilesFolder, const QString &meteoStationCode)
 {
-    checkRunIdForFileName(meteoStationCode);
+    if (!isSafeFileName(meteoStationCode)) {
+        throw Error(QStringLiteral("The meteo station code '%1' cannot be used as a file name.")
+                        .arg(meteoStationCode));
+    }
     return runFilesFolder + QLatin1Char('/') + meteoStationCode + QStringLiteral(".met");
 }
 

@@ -169,6 +169,15 @@ TEST_F(EditRulesTest, answeringNoDiscardsTheSubstanceAndItsMacroData)
                   .toDouble(),
               100.0);
 
+    // Cancelling the substance drops the macro data too.
+    macro.edit();
+    macro.setValue(QStringLiteral("Koc"), 250.0);
+    substances.cancel();
+    EXPECT_FALSE(macro.isEditing());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Koc FROM Substance_Macro WHERE SubstanceCode = 'SUB1'"))
+                  .toDouble(),
+              100.0);
+
     macro.edit();
     macro.setValue(QStringLiteral("Koc"), 300.0);
     substances.setValue(QStringLiteral("Name"), QStringLiteral("Renamed"));
@@ -588,4 +597,44 @@ TEST_F(EditRulesTest, deletingAProjectRemovesItsSubProjectsAndRecyclesTheirOwnFo
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Projects WHERE ProjectID = 20")), 0);
     EXPECT_EQ(recycler.recycled.size(), 1);
     EXPECT_TRUE(QFileInfo(root + QStringLiteral("/Shared")).isDir());
+}
+
+TEST_F(EditRulesTest, newStationsAndBuildingBlocksGetTheirDefaults)
+{
+    openProject(1);
+    DataSet &stations = open("tblMeteoStations");
+    stations.insert();
+    EXPECT_EQ(stations.text(QStringLiteral("MeteoStationCode")), QStringLiteral("NewCode"));
+    EXPECT_EQ(stations.text(QStringLiteral("Name")), QStringLiteral("NewStation"));
+    EXPECT_EQ(stations.text(QStringLiteral("StartDate")), QStringLiteral("1980-01-01 00:00:00"));
+    EXPECT_EQ(stations.text(QStringLiteral("EndDate")), QStringLiteral("1993-12-31 00:00:00"));
+    EXPECT_EQ(stations.number(QStringLiteral("Longitude")), 13.03);
+    EXPECT_EQ(stations.number(QStringLiteral("Latitude")), 58.02);
+    EXPECT_EQ(stations.number(QStringLiteral("Altitude")), -99.0);
+    EXPECT_FALSE(stations.boolean(QStringLiteral("Locked")));
+    stations.cancel();
+
+    DataSet &blocks = open("tblBuildingBlocks");
+    blocks.insert();
+    EXPECT_EQ(blocks.number(QStringLiteral("BulkDensity")), 800.0);
+    EXPECT_EQ(blocks.number(QStringLiteral("Porosity")), 0.6);
+    EXPECT_EQ(blocks.number(QStringLiteral("Tortuosity")), 0.6);
+    EXPECT_EQ(blocks.number(QStringLiteral("RatioOrganicMatter")), 0.09);
+    EXPECT_TRUE(prompter.shown.empty());
+}
+
+TEST_F(EditRulesTest, theLocationJoinFollowsChangesAndKeepsItsRow)
+{
+    DataSet &join = open("qryLocationWaterBody");
+    ASSERT_TRUE(
+        join.locate(QStringList{QStringLiteral("LocationCode"), QStringLiteral("WaterBodyCode")},
+                    QVariantList{QStringLiteral("D1"), QStringLiteral("FOCUS_STREAM")}));
+    sql::run(dm->database(),
+             QStringLiteral("UPDATE Locations SET Name = 'Renamed' WHERE LocationCode = 'D1'"));
+    DataSet &locations = open("tblLocations");
+    ASSERT_TRUE(locations.locate(QStringLiteral("LocationCode"), QStringLiteral("D1")));
+    locations.edit();
+    locations.setValue(QStringLiteral("SedimentCode"), QStringLiteral("S3"));
+    EXPECT_EQ(join.text(QStringLiteral("Name")), QStringLiteral("Renamed")); // read again
+    EXPECT_EQ(join.text(QStringLiteral("WaterBodyCode")), QStringLiteral("FOCUS_STREAM"));
 }

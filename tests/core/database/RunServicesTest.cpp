@@ -54,7 +54,7 @@ protected:
             executeScript(db, script, QStringLiteral("rules fixture"));
         });
         dm = std::make_unique<TdmKeldar>(prompter, DatabaseOptions{{}, database});
-        dm->state().defaultProjectFolder = root + QStringLiteral("/projects/");
+        dm->state().defaultProjectFolder = root + QStringLiteral("/projects");
         rules = install(*dm, recycler, clock);
     }
 

@@ -70,19 +70,25 @@ TEST_F(ParameterRangesTest, theShippedFileLimitsTheFieldsInTheirOwnUnits)
         QStringLiteral(
             "90.5 is not a valid value for field 'Latitude'. The allowed range is -90 to 90"));
 
+    DataSet &sediments = dm->dataSet(QStringLiteral("tblSediment"));
+    dm->OpenUnfiltered(sediments);
     DataSet &layers = dm->dataSet(QStringLiteral("tblSedimentxBuildingBlock"));
     dm->OpenUnfiltered(layers);
-    const ColumnInfo &segments = layers.column(QStringLiteral("NumberOfSegments"));
-    EXPECT_EQ(segments.minValue, 1.0);
-    EXPECT_EQ(segments.maxValue, 100.0);
+    layers.insert();
+    layers.setValue(QStringLiteral("NumberOfSegments"), 100);
+    try {
+        layers.setValue(QStringLiteral("NumberOfSegments"), 0);
+        ADD_FAILURE() << "0 segments accepted";
+    } catch (const FieldValueError &e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("0 is not a valid value for field 'NumberOfSegments'. The "
+                                 "allowed range is 1 to 100"));
+    }
+    EXPECT_EQ(layers.integer(QStringLiteral("NumberOfSegments")), 100);
     // The maximum of one row and the minimum of a later one make up the layer thickness range.
     const ColumnInfo &thickness = layers.column(QStringLiteral("Thickness"));
     EXPECT_EQ(thickness.minValue, 1.0e-05);
     EXPECT_EQ(thickness.maxValue, 1.0);
-    EXPECT_EQ(
-        rangeMessage(segments, 0),
-        QStringLiteral(
-            "0 is not a valid value for field 'NumberOfSegments'. The allowed range is 1 to 100"));
 }
 
 TEST_F(ParameterRangesTest, halfRangesKeepTheOtherBoundAndNumbersShowFifteenDigits)

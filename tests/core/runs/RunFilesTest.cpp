@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-
 #include <gtest/gtest.h>
 
 using namespace keldar;
@@ -16,19 +15,28 @@ TEST(RunFiles, namesFollowThePaddedRunId)
     EXPECT_EQ(runFileBaseName(QStringLiteral("12")), QStringLiteral("000000012"));
     EXPECT_EQ(runFileBaseName(QStringLiteral("00001d_pa")), QStringLiteral("00001d_pa"));
     EXPECT_EQ(runFileBaseName(QStringLiteral("1234567890")), QStringLiteral("1234567890"));
-    const QString input = InputFileName(QStringLiteral("/home/u/MirleProjects/Alpha/keldar"), QStringLiteral("12"));
+    const QString input =
+        InputFileName(QStringLiteral("/home/u/MirleProjects/Alpha/keldar"), QStringLiteral("12"));
     EXPECT_EQ(input, QStringLiteral("/home/u/MirleProjects/Alpha/keldar/000000012.txw"));
-    EXPECT_EQ(ErrorFileName(input), QStringLiteral("/home/u/MirleProjects/Alpha/keldar/000000012.err"));
-    EXPECT_EQ(SummaryFileName(input), QStringLiteral("/home/u/MirleProjects/Alpha/keldar/000000012.sum"));
-    EXPECT_EQ(EchoFileName(input), QStringLiteral("/home/u/MirleProjects/Alpha/keldar/000000012.ech"));
-    EXPECT_EQ(replaceExtension(QStringLiteral("/a.b/run"), QStringLiteral(".err")), QStringLiteral("/a.b/run.err"));
-    EXPECT_EQ(MeteoFileName(QStringLiteral("/p/keldar"), QStringLiteral("Hamburg")), QStringLiteral("/p/keldar/Hamburg.met"));
+    EXPECT_EQ(ErrorFileName(input),
+              QStringLiteral("/home/u/MirleProjects/Alpha/keldar/000000012.err"));
+    EXPECT_EQ(SummaryFileName(input),
+              QStringLiteral("/home/u/MirleProjects/Alpha/keldar/000000012.sum"));
+    EXPECT_EQ(EchoFileName(input),
+              QStringLiteral("/home/u/MirleProjects/Alpha/keldar/000000012.ech"));
+    EXPECT_EQ(replaceExtension(QStringLiteral("/a.b/run"), QStringLiteral(".err")),
+              QStringLiteral("/a.b/run.err"));
+    EXPECT_EQ(MeteoFileName(QStringLiteral("/p/keldar"), QStringLiteral("Hamburg")),
+              QStringLiteral("/p/keldar/Hamburg.met"));
+    EXPECT_THROW(MeteoFileName(QStringLiteral("/p/keldar"), QStringLiteral("../Hamburg")),
+                 keldar::Error);
 }
 
 TEST(RunFiles, runIdsThatWouldLeaveTheFolderAreRefused)
 {
     for (const char *bad : {"", "../x", "a/b", "a\\b", "..", "-rf", "a\nb", "  "}) {
-        EXPECT_THROW(InputFileName(QStringLiteral("/p/keldar"), QString::fromLatin1(bad)), Error) << bad;
+        EXPECT_THROW(InputFileName(QStringLiteral("/p/keldar"), QString::fromLatin1(bad)), Error)
+            << bad;
     }
     EXPECT_NO_THROW(InputFileName(QStringLiteral("/p/keldar"), QStringLiteral("00001d_m1")));
 }
@@ -100,9 +108,10 @@ TEST_F(RunStatusTest, recyclingTakesTheRunsOutputsAndLeavesMeteoAndScript)
     }
     FakeRecycler recycler;
     RecycleRunOutputs(recycler, input());
-    EXPECT_EQ(recycler.recycled, (QStringList{QStringLiteral("000000012.txw"), QStringLiteral("000000012.err"),
-                                              QStringLiteral("000000012.sum"), QStringLiteral("000000012.cs3"),
-                                              QStringLiteral("000000012.thc")}));
+    EXPECT_EQ(recycler.recycled,
+              (QStringList{QStringLiteral("000000012.txw"), QStringLiteral("000000012.err"),
+                           QStringLiteral("000000012.sum"), QStringLiteral("000000012.cs3"),
+                           QStringLiteral("000000012.thc")}));
     EXPECT_EQ(QDir(path()).entryList(QDir::Files).size(), 3);
     RecycleRunOutputs(recycler, QString()); // no run file name: nothing to do
 }
@@ -120,5 +129,6 @@ TEST_F(RunStatusTest, aFailedMoveIsReportedAfterTryingTheRest)
     } catch (const IoError &e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("000000012.sum")));
     }
-    EXPECT_EQ(recycler.recycled, (QStringList{QStringLiteral("000000012.txw"), QStringLiteral("000000012.mob")}));
+    EXPECT_EQ(recycler.recycled,
+              (QStringList{QStringLiteral("000000012.txw"), QStringLiteral("000000012.mob")}));
 }
