@@ -6,6 +6,9 @@
 #include "app/shell/FileViewWindow.h"
 #include "app/widgets/DataSetTableModel.h"
 #include "app/widgets/ErrorDisplay.h"
+#include "core/calc/Calculation.h"
+#include "core/calc/PrepareCurrentRun.h"
+#include "core/calc/RunInputLoader.h"
 #include "core/database/DataSet.h"
 #include "core/database/EditRules.h"
 #include "core/database/ParameterRanges.h"
@@ -15,6 +18,7 @@
 #include "core/report/ReportService.h"
 #include "core/shell/Prompter.h"
 #include "core/shell/Version.h"
+#include "core/txw/TKeldarExportFiles.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -25,6 +29,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStackedLayout>
@@ -160,11 +165,6 @@ void TfrmMain::buildToolBar(QToolBar &toolBar)
     toolBar.addSeparator();
     QAction *close = add(QStringLiteral("sbtClose"), QStringLiteral(" Close"),
                          QStringLiteral("Closes the application"));
-    // Writing input files and calculating come with the calculation of the runs.
-    for (QAction *action : {m_actCreateInput, m_actCalculate}) {
-        action->setEnabled(false);
-        action->setToolTip(notAvailableYetHint());
-    }
     connect(projects, &QAction::triggered, this, &TfrmMain::sbtProjectsClick);
     connect(m_actCreateInput, &QAction::triggered, this, &TfrmMain::btnCreateInputClick);
     connect(m_actCalculate, &QAction::triggered, this, &TfrmMain::btnCalculateSelectedClick);
@@ -507,7 +507,7 @@ void TfrmMain::cbxGraphicalOutputClick()
     }
     const WaitCursor wait;
     guarded([this] {
-        db::ApplyOutputPresetToSelectedRuns(m_env.dm, m_cbxGraphicalOutput->isChecked());
+        calc::ApplyOutputPresetToSelectedRuns(m_env.dm, m_cbxGraphicalOutput->isChecked());
     });
 }
 
@@ -519,12 +519,12 @@ void TfrmMain::PrepareCurrentRun()
         return;
     }
     const WaitCursor wait;
-    db::TdmKeldar &dm = m_env.dm;
-    db::ApplyOutputPresetToSelectedRuns(dm, m_cbxGraphicalOutput->isChecked());
-    db::LocateRunSubstance(dm);
-    db::SetPondOption(dm);
+    calc::PrepareOptions options;
+    options.graphicalOutput = m_cbxGraphicalOutput->isChecked();
+    options.closingProgram = m_closeProgram;
+    calc::PrepareCurrentRun(m_env.dm, options);
     m_editor->FillSegmentLists();
-    m_editor->ApplySegmentSelection();
+    m_editor->SyncHydrologyCurves();
 }
 
 void TfrmMain::showRunFile(const QString &fileName)
@@ -540,12 +540,87 @@ void TfrmMain::showRunFile(const QString &fileName)
 
 void TfrmMain::btnCreateInputClick()
 {
-    // Needs the input-file writer of the calculation; the action stays disabled until then.
+    if (!hasRuns()) {
+        return;
+    }
+    db::TdmKeldar &dm = m_env.dm;
+    guarded([&] {
+        db::DataSet &runs = dm.dataSet(QStringLiteral("qryRuns"));
+        dm.PostIfEditing(runs);
+        if (!db::isRunSelected(runs.text(QStringLiteral("Selected")))) {
+            m_env.prompter.tell(MessageKind::Plain,
+                                QStringLiteral("Select the run first \n\r(double click on the run "
+                                               "to set selected to Yes)"));
+            return;
+        }
+        calc::PrepareOptions options;
+        options.graphicalOutput = m_cbxGraphicalOutput->isChecked();
+        const calc::PreparedRun prepared = calc::PrepareCurrentRun(dm, options);
+        m_editor->FillSegmentLists();
+        const QString folder = db::RunFilesFolder(dm);
+        if (prepared.runId.isEmpty() || folder.isEmpty()) {
+            return;
+        }
+        txw::TKeldarExportFiles writer(m_env.prompter,
+                                       calc::CalculationSettings::defaultExportEnvironment());
+        if (writer.WriteInputFile(calc::LoadRunInput(dm, prepared, folder))) {
+            showRunFile(db::InputFileName(dm));
+        }
+    });
 }
 
 void TfrmMain::btnCalculateSelectedClick()
 {
-    // Needs the calculation; the action stays disabled until then.
+    if (!hasRuns() || m_calculationBusy) {
+        return;
+    }
+    db::TdmKeldar &dm = m_env.dm;
+    if (!guarded([&] { dm.PostIfEditing(dm.dataSet(QStringLiteral("qryRuns"))); })) {
+        return;
+    }
+    calc::CalculationSettings settings;
+    settings.modelProgram = m_env.paths.modelExecutable();
+    settings.prepare.graphicalOutput = m_cbxGraphicalOutput->isChecked();
+
+    QProgressDialog progress(QStringLiteral("Preparing the calculation ..."),
+                             QStringLiteral("Cancel after this run"), 0, 1, this);
+    progress.setObjectName(QStringLiteral("dlgCalculationProgress"));
+    progress.setWindowTitle(QStringLiteral("Calculation"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+
+    calc::CalculationCallbacks callbacks;
+    callbacks.runStarting = [&progress](const calc::CalculationProgress &at) {
+        progress.setMaximum(at.count);
+        progress.setValue(at.index - 1);
+        progress.setLabelText(QStringLiteral("Calculating run %1 of %2: %3")
+                                  .arg(at.index)
+                                  .arg(at.count)
+                                  .arg(at.runId));
+        QCoreApplication::processEvents();
+    };
+    callbacks.onSlice = [] { QCoreApplication::processEvents(); };
+    callbacks.cancelRequested = [&progress] {
+        QCoreApplication::processEvents();
+        return progress.wasCanceled();
+    };
+
+    m_calculationBusy = true;
+    {
+        const WaitCursor wait;
+        progress.show();
+        guarded([&] {
+            calc::Calculation calculation(dm, m_env.prompter, m_env.runner, m_env.recycler,
+                                          settings);
+            calculation.calculateSelected(callbacks);
+        });
+        progress.close();
+    }
+    m_calculationBusy = false;
+    UpdateControlStates();
+    m_editor->tbsRunStatusShow();
 }
 
 void TfrmMain::btnReportClick()

@@ -238,37 +238,6 @@ QString CopyCurrentRun(TdmKeldar &dm)
     return newRunId;
 }
 
-void ApplyOutputPresetToSelectedRuns(TdmKeldar &dm, bool graphical)
-{
-    DataSet &runs = runsOf(dm);
-    if (!runs.isOpen() || runs.isEmpty()) {
-        return;
-    }
-    DataSet &parameters = dm.dataSet(QStringLiteral("tblSimulationParameters"));
-    dm.PostIfEditing(parameters);
-    const int on = graphical ? 1 : 0;
-    const int runId = runs.columnIndex(QStringLiteral("RunID"));
-    const int selected = runs.columnIndex(QStringLiteral("Selected"));
-    {
-        Transaction transaction(dm.database());
-        for (int row = 0; row < runs.recordCount(); ++row) {
-            if (!isRunSelected(runs.valueAt(row, selected).toString())) {
-                continue;
-            }
-            sql::run(dm.database(),
-                     QStringLiteral(
-                         "UPDATE SimulationParameters SET op_OutputFiles = ?, op_hyb = ?, "
-                         "op_mfl = ?, op_rc1 = 0, op_rc2 = 0, op_cwa = ?, op_cs1 = ?, op_mwa = ?, "
-                         "op_mw1 = 0, op_msa = ?, op_ms1 = ?, op_dba = ?, op_db1 = ?, op_mob = ? "
-                         "WHERE RunID = ?"),
-                     {graphical ? 1 : 2, on, on, on, on, on, on, on, on, on, on,
-                      runs.valueAt(row, runId)});
-        }
-        transaction.commit();
-    }
-    refreshIfOpen(dm, "tblSimulationParameters");
-}
-
 // --- output segments ---------------------------------------------------------------------------
 
 int segmentCount(double totalLengthM, double segmentLengthM)

@@ -39,12 +39,6 @@ void SetAllRunsSelected(TdmKeldar &dm, bool selected);
 /// message, then SilentAbort). Throws keldar::Error when no new ID can be had.
 QString CopyCurrentRun(TdmKeldar &dm);
 
-/// The output presets stored for every selected run of qryRuns: with `graphical` the preset
-/// "All needed for viewing graphical output with GUI" (op_OutputFiles 1: every output switch on
-/// except op_rc1, op_rc2 and op_mw1), otherwise "Minimal output (summary, echo and error file)"
-/// (op_OutputFiles 2: every switch off). One transaction; qryRuns does not move.
-void ApplyOutputPresetToSelectedRuns(TdmKeldar &dm, bool graphical);
-
 // --- output segments ---------------------------------------------------------------------------
 
 /// Number of water segments of a water body: the total length rounded to a whole number, divided

@@ -276,32 +276,4 @@ TEST_F(RunBrowserServicesTest, hydrologyCurvesSetTheirNumber)
     EXPECT_EQ(ds("tblSimulationParameters").integer(QStringLiteral("NrOfHydrologyCurves")), 1);
 }
 
-TEST_F(RunBrowserServicesTest, outputPresetsGoToSelectedRunsOnly)
-{
-    sql::run(dm->database(), QStringLiteral("UPDATE Runs SET Selected = 'No' WHERE RunID = "
-                                            "'000000002'"));
-    FilterRunsOfCurrentMap(*dm);
-    goToRun("000000003");
-    ApplyOutputPresetToSelectedRuns(*dm, false);
-    const QString switches = QStringLiteral(
-        "SELECT op_OutputFiles, op_hyb + op_mfl + op_rc1 + op_rc2 + op_cwa + op_cs1 + op_mwa + "
-        "op_mw1 + op_msa + op_ms1 + op_dba + op_db1 + op_mob FROM SimulationParameters WHERE "
-        "RunID = ?");
-    auto row = [&](const char *runId) {
-        QSqlQuery q = sql::run(dm->database(), switches, {QString::fromLatin1(runId)});
-        EXPECT_TRUE(q.next());
-        return std::pair{q.value(0).toInt(), q.value(1).toInt()};
-    };
-    EXPECT_EQ(row("000000001"), (std::pair{2, 0}));
-    EXPECT_EQ(row("000000003"), (std::pair{2, 0}));
-    EXPECT_EQ(row("000000002"), (std::pair{1, 10})); // not selected: as it was
-
-    ApplyOutputPresetToSelectedRuns(*dm, true);
-    EXPECT_EQ(row("000000001"), (std::pair{1, 10}));
-    EXPECT_EQ(count(QStringLiteral("SELECT op_rc1 + op_rc2 + op_mw1 FROM SimulationParameters "
-                                   "WHERE RunID = '000000003'")),
-              0);
-    EXPECT_EQ(runs().text(QStringLiteral("RunID")), QStringLiteral("000000003"));
-}
-
 } // namespace
