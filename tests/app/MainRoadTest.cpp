@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -144,6 +145,33 @@ TEST_F(MainRoad, viewingTheInputFileWantsASelectedRun)
               std::vector<QString>{QStringLiteral(
                   "Select the run first \n\r(double click on the run to set selected to Yes)")});
     EXPECT_FALSE(QFileInfo::exists(projectFolder() + QStringLiteral("/keldar/000000002.txw")));
+}
+
+TEST_F(MainRoad, theCalculationShowsItsProgressAndStopsAfterTheCurrentRun)
+{
+    keldar::app::TfrmMain &w = openWindow();
+    QString label;
+    bool busyMeanwhile = false;
+    keldar::test::onNextModal<QProgressDialog>([&](QProgressDialog &progress) {
+        label = progress.labelText();
+        busyMeanwhile = w.calculationBusy();
+        w.sbtProjectsClick(); // refused without a question while the model runs
+        progress.cancel();
+    });
+    w.findChild<QAction *>(QStringLiteral("btnCalculateSelected"))->trigger();
+
+    EXPECT_TRUE(label.startsWith(QStringLiteral("Calculating run "))) << label.toStdString();
+    EXPECT_TRUE(label.contains(QStringLiteral(" of 3: 00000000"))) << label.toStdString();
+    EXPECT_TRUE(busyMeanwhile);
+    EXPECT_FALSE(w.calculationBusy());
+    EXPECT_TRUE(w.isVisible());
+    for (const QString &text : prompter.texts()) {
+        EXPECT_NE(text, QStringLiteral("Return to Projects ?"));
+    }
+    EXPECT_EQ(gridText(0, 4), QStringLiteral("Available"));
+    // Cancelled before the last run: it keeps no results.
+    EXPECT_EQ(gridText(2, 4), QStringLiteral("Not available"));
+    EXPECT_FALSE(QFileInfo::exists(projectFolder() + QStringLiteral("/keldar/000000003.sum")));
 }
 
 } // namespace
