@@ -3,6 +3,8 @@
 #include "driftcalc/model/Scenarios.h"
 #include "driftcalc/model/Tables.h"
 
+#include "Situations.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,23 +18,8 @@ using namespace qvr;
 
 namespace {
 
-TSituation nlSituation(int type, int technique)
-{
-    TSituation s;
-    OpenScenario(s, Family::Nl);
-    SelectWaterBody(s, PrepareWaterBodies(Family::Nl).at(0));
-    AssembleNL(s, PrepareNLScenarios(), type, technique);
-    return s;
-}
-
-TSituation focusSituation(int crop, int technique, int water)
-{
-    TSituation s;
-    OpenScenario(s, Family::Focus);
-    SelectWaterBody(s, PrepareWaterBodies(Family::Focus).at(static_cast<std::size_t>(water)));
-    AssembleFocus(s, crop, technique, false);
-    return s;
-}
+using test::focusSituation;
+using test::nlSituation;
 
 double simpson(const std::function<double(double)> &f, double a, double b, double fa, double fm,
                double fb, double whole, int depth)

@@ -2,6 +2,8 @@
 #include "driftcalc/model/Scenarios.h"
 #include "driftcalc/model/Zone.h"
 
+#include "Situations.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,23 +13,8 @@ using namespace qvr;
 
 namespace {
 
-TSituation nlSituation(int type, int technique)
-{
-    TSituation s;
-    OpenScenario(s, Family::Nl);
-    SelectWaterBody(s, PrepareWaterBodies(Family::Nl).at(0));
-    AssembleNL(s, PrepareNLScenarios(), type, technique);
-    return s;
-}
-
-TSituation focusSituation(int crop, int technique, int water)
-{
-    TSituation s;
-    OpenScenario(s, Family::Focus);
-    SelectWaterBody(s, PrepareWaterBodies(Family::Focus).at(static_cast<std::size_t>(water)));
-    AssembleFocus(s, crop, technique, false);
-    return s;
-}
+using test::focusSituation;
+using test::nlSituation;
 
 std::vector<TSituation> allSituations()
 {

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "core/graphs/Conversion.h"
+#include "core/graphs/ModelTime.h"
+#include "core/graphs/TextFile.h"
+#include "core/shell/Errors.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <array>
+#include <span>
+#include <string_view>
+
+namespace keldar::graphs {
+
+QString fileLineMessage(const QString &path, qint64 line, const QString &message);
+
+namespace detail {
+
+/// The tokens of one data line, 1-based; a missing token is "".
+struct DataLine
+{
+    static constexpr std::size_t maxTokens = 16;
+    std::array<std::string_view, maxTokens> tokens;
+    std::size_t count = 0;
+
+    std::string_view operator()(int n) const
+    {
+        return n >= 1 && static_cast<std::size_t>(n) <= count
+                   ? tokens[static_cast<std::size_t>(n - 1)]
+                   : std::string_view();
+    }
+    double real(int n) const { return ParseFloatToken((*this)(n)); }
+    std::int32_t integer(int n) const { return ParseIntToken((*this)(n)); }
+};
+
+/// Where a table of a model file starts and how far each line is split.
+struct TableLayout
+{
+    std::span<const std::string_view> positionLine; ///< empty: the file has none
+    int positionColumn = 0;
+    std::span<const std::string_view> headerLine;
+    int ignoredLines = 0;
+    std::size_t tokensNeeded = 0; ///< split each data line up to this many tokens
+};
+
+struct ScanResult
+{
+    bool headerFound = false;
+    bool hasPosition = false;
+    double position = 0.0;
+};
+
+inline QString incompleteLastLine(const QString &path, qint64 line)
+{
+    return fileLineMessage(path, line,
+                           QStringLiteral("the last line has no line end (the file was cut "
+                                          "short while being written) and was left out."));
+}
+
+/// Reads a model output table: the position line (if any), the header line, the ignored lines,
+/// then one call of `onLine` per data line up to a line without tokens or the end of the file.
+/// `onLine` returns false to stop early. `reserve` gets an estimate of the number of data lines
+/// once the first one is known. Conversion errors become FormatErrors naming file and line; a
+/// last line without its line end is left out with a warning.
+template <typename Reserve, typename OnLine>
+ScanResult scanTable(const QString &path, const TableLayout &layout, QStringList &warnings,
+                     Reserve &&reserve, OnLine &&onLine)
+{
+    TDxTextFile file(path);
+    ScanResult result;
+    try {
+        if (!layout.positionLine.empty()) {
+            if (!file.FindLine(layout.positionLine)) {
+                return result;
+            }
+            result.position = ParseFloatToken(file.Line().Token(layout.positionColumn));
+            result.hasPosition = true;
+        }
+        if (!file.FindLine(layout.headerLine)) {
+            return result;
+        }
+        result.headerFound = true;
+        std::string_view raw;
+        for (int i = 0; i < layout.ignoredLines; ++i) {
+            if (!file.nextRawLine(raw)) {
+                return result;
+            }
+        }
+        DataLine line;
+        bool reserved = false;
+        while (file.nextRawLine(raw)) {
+            line.count = splitTokens(raw, line.tokens.data(), layout.tokensNeeded);
+            if (line.count == 0) {
+                break;
+            }
+            if (!file.LineTerminated()) {
+                warnings << incompleteLastLine(path, file.LineNumber());
+                break;
+            }
+            if (!reserved) {
+                reserved = true;
+                // Every data line holds a 17-character time stamp and numbers.
+                const std::size_t lineBytes = std::max<std::size_t>(raw.size() + 2, 24);
+                const double estimate = static_cast<double>(file.remainingBytes()) /
+                                        static_cast<double>(lineBytes) * 1.05;
+                reserve(static_cast<std::size_t>(estimate) + 1);
+            }
+            if (!onLine(line)) {
+                break;
+            }
+        }
+    } catch (const ConversionError &e) {
+        throw FormatError(fileLineMessage(path, file.LineNumber(), e.message()), path,
+                          file.LineNumber());
+    }
+    return result;
+}
+
+} // namespace detail
+} // namespace keldar::graphs
