@@ -231,8 +231,12 @@ void ProjectManagerWindow::UpdateProjectControls()
     m_open->setToolTip(canOpen ? QStringLiteral("Opens selected project") : notAvailableYetHint());
 
     m_name->setEnabled(false);
-    m_description->setEnabled(!focus);
-    m_navigator->setVisibleButtons(projectNavigatorButtons(focus));
+    m_description->setEnabled(!focus && m_hooks.editable);
+    if (m_hooks.editable) {
+        m_navigator->setVisibleButtons(projectNavigatorButtons(focus));
+    } else {
+        m_navigator->setVisibleButtons({NavButton::First, NavButton::Last});
+    }
 }
 
 void ProjectManagerWindow::showEvent(QShowEvent *event)

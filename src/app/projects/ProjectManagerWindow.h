@@ -43,6 +43,9 @@ struct ProjectManagerHooks
     /// Starts the Mirle shell and the drift calculator and waits for them (programs on
     /// QProcess by default); not owned.
     shell::ProcessRunner *runner = nullptr;
+    /// Whether projects may be added, changed and deleted here. Only with the editing rules
+    /// installed on the database module, which keep dependent rows and folders consistent.
+    bool editable = true;
     /// The folder of this program, from which the Mirle folder and the drift calculator are
     /// found (the folder of the running executable by default).
     QString programFolder;

@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <clocale>
 #include <cstdio>
 
 namespace keldar::app {
@@ -37,11 +38,15 @@ bool mirleLockFileExists(const shell::Paths &paths)
     return QFileInfo(paths.mirleLockFile()).isFile();
 }
 
-int startKeldarGui(QApplication &app, const AboutTexts &texts,
+int startKeldarGui(int &argc, char **argv, const AboutTexts &texts,
                    const MainWindowFactory &createMainWindow)
 {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    }
     const StartOptions options =
-        parseStartOptions(QApplication::arguments(), qEnvironmentVariable("KELDAR_DATABASE"));
+        parseStartOptions(arguments, qEnvironmentVariable("KELDAR_DATABASE"));
     if (!options.error.isEmpty()) {
         print(stderr, options.error + QLatin1Char('\n') + startUsage());
         return 2;
@@ -54,6 +59,11 @@ int startKeldarGui(QApplication &app, const AboutTexts &texts,
         print(stdout, texts.guiVersion + QLatin1Char('\n'));
         return 0;
     }
+
+    QApplication app(argc, argv);
+    // Numbers in files never follow the user's regional settings.
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setApplicationName(QStringLiteral("keldar_gui"));
 
     SingleInstance instance;
     StartState state;

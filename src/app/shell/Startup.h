@@ -35,9 +35,10 @@ public:
 using MainWindowFactory = std::function<std::unique_ptr<MainWindowOwner>(const StartOptions &)>;
 
 /// The start-up of the windowed program, from the command line to the end of its event loop:
-/// one copy per user, the Mirle shell's rule, the splash window, the main window. Returns the
-/// program's exit code.
-int startKeldarGui(QApplication &app, const AboutTexts &texts,
+/// the options (help, version and wrong arguments are answered on the console, without a
+/// display), one copy per user, the Mirle shell's rule, the splash window, the main window.
+/// Returns the program's exit code.
+int startKeldarGui(int &argc, char **argv, const AboutTexts &texts,
                    const MainWindowFactory &createMainWindow);
 
 } // namespace keldar::app

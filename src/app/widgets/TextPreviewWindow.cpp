@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QSaveFile>
 #include <QVBoxLayout>
@@ -187,6 +188,10 @@ void TextPreviewWindow::printPreview()
     const QStringList lines = textLines(m_text);
     connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
             [&lines](QPrinter *target) { printTextPages(*target, lines); });
+    if (auto *pages = preview.findChild<QPrintPreviewWidget *>()) {
+        pages->setZoomMode(QPrintPreviewWidget::CustomZoom);
+        pages->setZoomFactor(0.5);
+    }
     preview.resize(800, 900);
     preview.exec();
 }

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <gtest/gtest.h>
 
 using namespace keldar::app;
@@ -107,4 +109,24 @@ TEST(TextPreview, splitsTheTextIntoLines)
     EXPECT_EQ(textLines(QStringLiteral("a\r\n\r\nb")),
               (QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")}));
     EXPECT_TRUE(textLines(QString()).isEmpty());
+}
+
+TEST_F(ReportWindowTest, printsThroughAPreviewAtHalfSize)
+{
+    ReportWindow window(report, QStringLiteral("12"));
+    int pageCount = -1;
+    double zoom = 0;
+    QString title;
+    keldar::test::onNextModal<QPrintPreviewDialog>([&](QPrintPreviewDialog &preview) {
+        auto *pages = preview.findChild<QPrintPreviewWidget *>();
+        ASSERT_NE(pages, nullptr);
+        pageCount = pages->pageCount();
+        zoom = pages->zoomFactor();
+        title = preview.windowTitle();
+        preview.reject();
+    });
+    window.printPreview();
+    EXPECT_EQ(pageCount, 1);
+    EXPECT_DOUBLE_EQ(zoom, 0.5);
+    EXPECT_EQ(title, QStringLiteral("KELDAR - Report"));
 }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QLocalServer>
+#include <QProcess>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -40,4 +41,36 @@ TEST_F(StartupFiles, theShellStartedThisCopyWhenItsLockFileIsThereInAnyCase)
     // Not in the program folder itself.
     const keldar::shell::Paths deeper(path(QStringLiteral("keldar_gui/sub")));
     EXPECT_FALSE(mirleLockFileExists(deeper));
+}
+
+TEST(KeldarGui, answersHelpVersionAndWrongArgumentsWithoutADisplay)
+{
+    const QString program = QStringLiteral(KELDAR_BIN_DIR "/keldar_gui");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    struct Case
+    {
+        QStringList arguments;
+        int exitCode;
+        QByteArray stdoutStart;
+        QByteArray stderrStart;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--version")}, 0, "Keldar Gui 2.4.2\n", ""},
+        {{QStringLiteral("--help")}, 0, "Usage: keldar_gui [--database PATH]", ""},
+        {{QStringLiteral("--database")}, 2, "", "The option --database needs the path"},
+        {{QStringLiteral("extra")}, 2, "", "Unknown argument: extra"},
+    };
+    for (const Case &c : cases) {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(program, c.arguments);
+        ASSERT_TRUE(process.waitForFinished(10000))
+            << c.arguments.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), c.exitCode);
+        EXPECT_TRUE(process.readAllStandardOutput().startsWith(c.stdoutStart));
+        EXPECT_TRUE(process.readAllStandardError().startsWith(c.stderrStart));
+    }
 }

@@ -1,0 +1,44 @@
+#include "app/projects/ProjectManagerStart.h"
+
+#include "app/projects/ProjectManagerWindow.h"
+#include "app/widgets/MessageBoxPrompter.h"
+#include "core/database/TdmKeldar.h"
+
+#include <QCoreApplication>
+
+namespace keldar::app {
+
+namespace {
+
+/// Everything the project manager works on, in the order it is made; the window goes first.
+class ProjectManagerSession : public MainWindowOwner
+{
+public:
+    explicit ProjectManagerSession(const StartOptions &options)
+    {
+        db::DatabaseOptions where;
+        where.programFolder = QCoreApplication::applicationDirPath();
+        where.databasePath = options.database.value_or(QString());
+        m_dm = std::make_unique<db::TdmKeldar>(m_prompter, where);
+        // Until the editing rules are part of the program, projects are only listed here.
+        ProjectManagerHooks hooks;
+        hooks.editable = false;
+        m_window = std::make_unique<ProjectManagerWindow>(*m_dm, m_prompter, hooks);
+    }
+
+    QWidget &window() override { return *m_window; }
+
+private:
+    MessageBoxPrompter m_prompter;
+    std::unique_ptr<db::TdmKeldar> m_dm;
+    std::unique_ptr<ProjectManagerWindow> m_window;
+};
+
+} // namespace
+
+std::unique_ptr<MainWindowOwner> createProjectManager(const StartOptions &options)
+{
+    return std::make_unique<ProjectManagerSession>(options);
+}
+
+} // namespace keldar::app
