@@ -28,11 +28,10 @@ QString resolveModel(const QString &configured)
                                            : configured;
     if (!program.contains(QLatin1Char('/')) && !program.contains(QLatin1Char('\\'))) {
         const QString found = QStandardPaths::findExecutable(program);
-        if (!found.isEmpty()) {
-            program = found;
-        }
+        return found.isEmpty() ? program : found;
     }
-    return program;
+    // The model starts in the run-files folder: a relative path would be taken from there.
+    return QFileInfo(shell::normalisePath(program)).absoluteFilePath();
 }
 
 /// Restores qryRuns to a run by its RunID (the grid stays on the run the user had chosen).
