@@ -35,7 +35,8 @@ protected:
         out.str("");
         err.str("");
         return runCommandLine(
-            QStringList{QStringLiteral("--database"), database, QStringLiteral("focus-drift")} + args,
+            QStringList{QStringLiteral("--database"), database, QStringLiteral("focus-drift")} +
+                args,
             out, err);
     }
 
@@ -51,7 +52,8 @@ protected:
     QJsonObject json()
     {
         QJsonParseError error{};
-        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(out.str()), &error);
+        const QJsonDocument doc =
+            QJsonDocument::fromJson(QByteArray::fromStdString(out.str()), &error);
         EXPECT_EQ(error.error, QJsonParseError::NoError) << out.str();
         return doc.object();
     }
@@ -155,9 +157,9 @@ TEST_F(FocusDriftCommandTest, unknownChoicesAndWrongCommandLines)
 {
     EXPECT_EQ(run(choice("NO_CROP", "FOCUS_DITCH", "1", "1000")), ExitError);
     EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(err.str().rfind("keldar focus-drift: unknown crop 'NO_CROP'. Crops: CEREALS_SPRING, ",
-                              0),
-              0U)
+    EXPECT_EQ(
+        err.str().rfind("keldar focus-drift: unknown crop 'NO_CROP'. Crops: CEREALS_SPRING, ", 0),
+        0U)
         << err.str();
 
     EXPECT_EQ(run(choice("MAIZE", "LAKE", "1", "1000")), ExitError);
