@@ -186,3 +186,13 @@ TEST_F(FocusDriftCommandTest, unknownChoicesAndWrongCommandLines)
         EXPECT_NE(err.str().find("Usage: keldar focus-drift"), std::string::npos);
     }
 }
+
+TEST_F(FocusDriftCommandTest, driftClass7IsCalculatedForOneApplicationWithANote)
+{
+    ASSERT_EQ(run(choice("APPLN_AERIAL", "FOCUS_STREAM", "4", "1000")), ExitOk) << err.str();
+    EXPECT_NE(out.str().find("edtApplications: 1\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("edtDrift: 90\n"), std::string::npos);
+    EXPECT_NE(out.str().find("edtDrift3: 24.7063\n"), std::string::npos);
+    EXPECT_EQ(err.str(), "keldar focus-drift: note: crop 'APPLN_AERIAL' is in drift class 7, "
+                         "which is always calculated for 1 application\n");
+}
