@@ -35,7 +35,8 @@ protected:
         out.str("");
         err.str("");
         return runCommandLine(
-            QStringList{QStringLiteral("--database"), database, QStringLiteral("focus-drift")} + args,
+            QStringList{QStringLiteral("--database"), database, QStringLiteral("focus-drift")} +
+                args,
             out, err);
     }
 
@@ -51,7 +52,8 @@ protected:
     QJsonObject json()
     {
         QJsonParseError error{};
-        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(out.str()), &error);
+        const QJsonDocument doc =
+            QJsonDocument::fromJson(QByteArray::fromStdString(out.str()), &error);
         EXPECT_EQ(error.error, QJsonParseError::NoError) << out.str();
         return doc.object();
     }
@@ -155,9 +157,9 @@ TEST_F(FocusDriftCommandTest, unknownChoicesAndWrongCommandLines)
 {
     EXPECT_EQ(run(choice("NO_CROP", "FOCUS_DITCH", "1", "1000")), ExitError);
     EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(err.str().rfind("keldar focus-drift: unknown crop 'NO_CROP'. Crops: CEREALS_SPRING, ",
-                              0),
-              0U)
+    EXPECT_EQ(
+        err.str().rfind("keldar focus-drift: unknown crop 'NO_CROP'. Crops: CEREALS_SPRING, ", 0),
+        0U)
         << err.str();
 
     EXPECT_EQ(run(choice("MAIZE", "LAKE", "1", "1000")), ExitError);
@@ -183,4 +185,14 @@ TEST_F(FocusDriftCommandTest, unknownChoicesAndWrongCommandLines)
         EXPECT_EQ(out.str(), "");
         EXPECT_NE(err.str().find("Usage: keldar focus-drift"), std::string::npos);
     }
+}
+
+TEST_F(FocusDriftCommandTest, driftClass7IsCalculatedForOneApplicationWithANote)
+{
+    ASSERT_EQ(run(choice("APPLN_AERIAL", "FOCUS_STREAM", "4", "1000")), ExitOk) << err.str();
+    EXPECT_NE(out.str().find("edtApplications: 1\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("edtDrift: 90\n"), std::string::npos);
+    EXPECT_NE(out.str().find("edtDrift3: 24.7063\n"), std::string::npos);
+    EXPECT_EQ(err.str(), "keldar focus-drift: note: crop 'APPLN_AERIAL' is in drift class 7, "
+                         "which is always calculated for 1 application\n");
 }

@@ -24,7 +24,8 @@ protected:
         projects = path(QStringLiteral("projects"));
         database = path(QStringLiteral("db.sqlite"));
         const QString runs =
-            QString::fromUtf8(keldar::test::readAll(fixture(QStringLiteral("wiring/report-runs.sql"))))
+            QString::fromUtf8(
+                keldar::test::readAll(fixture(QStringLiteral("wiring/report-runs.sql"))))
                 .replace(QStringLiteral("@PROJECTS@"),
                          QString(projects).replace(QLatin1Char('/'), QLatin1Char('\\')));
         keldar::db::createDatabaseFile(database, [&runs](QSqlDatabase &db) {
@@ -50,8 +51,8 @@ protected:
     {
         QStringList texts;
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
-                                                        QStringLiteral("reportCheck"));
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reportCheck"));
             db.setDatabaseName(database);
             EXPECT_TRUE(db.open());
             QSqlQuery query(QStringLiteral("SELECT SummaryText FROM KeldarSummaryFile ORDER BY ID"),
@@ -74,9 +75,9 @@ TEST_F(ReportCommandTest, printsTheReportAsUtf8WithLineFeedsAndStoresIt)
 {
     ASSERT_EQ(run({QStringLiteral("report"), QStringLiteral("12")}), ExitOk) << err.str();
     EXPECT_EQ(err.str(), "");
-    QStringList expected = keldar::shell::readTextLines(
-        fixture(QStringLiteral("report/drainage/expected-report.txt")),
-        keldar::shell::TextEncoding::Windows1252);
+    QStringList expected =
+        keldar::shell::readTextLines(fixture(QStringLiteral("report/drainage/expected-report.txt")),
+                                     keldar::shell::TextEncoding::Windows1252);
     expected.replaceInStrings(QStringLiteral("/home/user/MirleProjects/Alpha"),
                               projects + QStringLiteral("/Alpha"));
     EXPECT_EQ(out.str(), (expected.join(QLatin1Char('\n')) + QLatin1Char('\n')).toStdString());

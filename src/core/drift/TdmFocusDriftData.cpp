@@ -53,8 +53,8 @@ std::optional<WaterBodyInfo> TdmFocusDriftData::waterBodyInfo(const QString &cod
     if (!body) {
         return std::nullopt;
     }
-    return WaterBodyInfo{body->WaterBodyCode, body->Width,         body->SegmentLength,
-                         body->TotalLength,   body->Depth,         body->DistanceBankWater};
+    return WaterBodyInfo{body->WaterBodyCode, body->Width, body->SegmentLength,
+                         body->TotalLength,   body->Depth, body->DistanceBankWater};
 }
 
 std::optional<RegressionParameters> TdmFocusDriftData::regressionParameters(int ganzelmeierCode,
@@ -62,9 +62,9 @@ std::optional<RegressionParameters> TdmFocusDriftData::regressionParameters(int 
 {
     // The same query and columns as the module's lookup (coefficients in the third to sixth
     // column, the hinge distance in the seventh), but a missing row stays visible.
-    OpenQuery query(m_dm, "qryRegParams",
-                    {{"pCode", ganzelmeierCode},
-                     {"pNrOfApps", ganzelmeierCode == 7 ? 1 : nrOfApplications}});
+    OpenQuery query(
+        m_dm, "qryRegParams",
+        {{"pCode", ganzelmeierCode}, {"pNrOfApps", ganzelmeierCode == 7 ? 1 : nrOfApplications}});
     if (query->isEmpty() || query->columnCount() < 7) {
         return std::nullopt;
     }

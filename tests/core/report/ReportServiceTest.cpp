@@ -28,7 +28,8 @@ protected:
         projects = path(QStringLiteral("projects"));
         const QString file = path(QStringLiteral("MIRLE_db.sqlite"));
         const QString runs =
-            QString::fromUtf8(keldar::test::readAll(fixture(QStringLiteral("wiring/report-runs.sql"))))
+            QString::fromUtf8(
+                keldar::test::readAll(fixture(QStringLiteral("wiring/report-runs.sql"))))
                 .replace(QStringLiteral("@PROJECTS@"),
                          QString(projects).replace(QLatin1Char('/'), QLatin1Char('\\')));
         keldar::db::createDatabaseFile(file, [&runs](QSqlDatabase &db) {
@@ -109,9 +110,9 @@ TEST_F(ReportServiceTest, buildsTheReportAndKeepsItAsTheOneStoredRecord)
 
     // The same report as the builder makes from the same facts, with the lateral-entry file
     // in this project's MACRO folder.
-    QStringList expected = keldar::shell::readTextLines(
-        fixture(QStringLiteral("report/drainage/expected-report.txt")),
-        keldar::shell::TextEncoding::Windows1252);
+    QStringList expected =
+        keldar::shell::readTextLines(fixture(QStringLiteral("report/drainage/expected-report.txt")),
+                                     keldar::shell::TextEncoding::Windows1252);
     expected.replaceInStrings(QStringLiteral("/home/user/MirleProjects/Alpha"),
                               projects + QStringLiteral("/Alpha"));
     EXPECT_EQ(report.lines, expected);
@@ -136,16 +137,16 @@ TEST_F(ReportServiceTest, runsWithoutSummaryFileOrFolderStoreNothing)
 {
     const SummaryReport missing = service->BuildSummaryReport(QStringLiteral("13"));
     EXPECT_FALSE(missing.ok);
-    EXPECT_EQ(missing.errorMessage,
-              QStringLiteral("Internal error: run is not a Keldar run\n\ror cannot find 13.sum file"));
+    EXPECT_EQ(
+        missing.errorMessage,
+        QStringLiteral("Internal error: run is not a Keldar run\n\ror cannot find 13.sum file"));
     EXPECT_TRUE(missing.lines.isEmpty());
     EXPECT_EQ(storedRecords(), fixtureRecords);
 
     // A file of that name that the model did not write is no summary file either.
     keldar::test::writeAll(projects + QStringLiteral("/Alpha/keldar/000000013.sum"),
                            QByteArray("Project : not a model file\r\n"));
-    EXPECT_EQ(service->BuildSummaryReport(QStringLiteral("13")).errorMessage,
-              missing.errorMessage);
+    EXPECT_EQ(service->BuildSummaryReport(QStringLiteral("13")).errorMessage, missing.errorMessage);
     EXPECT_EQ(storedRecords(), fixtureRecords);
 
     const SummaryReport noFolder = service->BuildSummaryReport(QStringLiteral("000000014"));
