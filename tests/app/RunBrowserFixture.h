@@ -56,16 +56,16 @@ protected:
 
     QString projectFolder() const { return path(QStringLiteral("projects/Demo")); }
 
+    app::RunBrowserEnvironment environment()
+    {
+        return {*dm, prompter, recycler, clock, runner,
+                shell::Paths(path(QStringLiteral("program")))};
+    }
+
     /// Opens the run browser (not modally, so that the test goes on).
     app::TfrmMain &openWindow()
     {
-        app::RunBrowserEnvironment environment{*dm,
-                                               prompter,
-                                               recycler,
-                                               clock,
-                                               runner,
-                                               shell::Paths(path(QStringLiteral("program")))};
-        window = std::make_unique<app::TfrmMain>(environment);
+        window = std::make_unique<app::TfrmMain>(environment());
         window->show();
         return *window;
     }

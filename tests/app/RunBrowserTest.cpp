@@ -340,6 +340,24 @@ TEST_F(RunBrowser, closingAsksWhereToGo)
     EXPECT_FALSE(dm->dataSet(QStringLiteral("tblProjects")).isOpen());
 }
 
+TEST_F(RunBrowser, opensModallyForTheProjectManager)
+{
+    keldar::test::onNextModal<keldar::app::TfrmMain>([this](keldar::app::TfrmMain &w) {
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("KELDAR project : Demo"));
+        prompter.script({Button::Yes});
+        w.sbtCloseClick();
+    });
+    EXPECT_TRUE(keldar::app::ShowRunBrowser(environment(), nullptr));
+    EXPECT_EQ(prompter.texts().back(), QStringLiteral("Close GUI ?"));
+
+    keldar::test::onNextModal<keldar::app::TfrmMain>([this](keldar::app::TfrmMain &w) {
+        prompter.script({Button::Yes});
+        w.sbtProjectsClick();
+    });
+    EXPECT_FALSE(keldar::app::ShowRunBrowser(environment(), nullptr));
+    EXPECT_EQ(prompter.texts().back(), QStringLiteral("Return to Projects ?"));
+}
+
 TEST_F(RunBrowser, helpIsNotThereYet)
 {
     keldar::app::TfrmMain &w = openWindow();

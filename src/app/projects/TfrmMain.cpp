@@ -755,4 +755,11 @@ void TfrmMain::closeEvent(QCloseEvent *event)
     done(m_closeProgram ? QDialog::Accepted : QDialog::Rejected);
 }
 
+bool ShowRunBrowser(const RunBrowserEnvironment &environment, QWidget *owner)
+{
+    TfrmMain window(environment, owner);
+    window.exec();
+    return window.closeProgram();
+}
+
 } // namespace keldar::app

@@ -103,4 +103,9 @@ private:
     QAction *m_actCalculate = nullptr;
 };
 
+/// Opens the run browser on the current project (the current row of tblKeldarMap) over `owner`,
+/// modally, and frees it when it closes. Returns true when the user left it with " Close " (the
+/// program then ends), false when the user went back to the projects.
+bool ShowRunBrowser(const RunBrowserEnvironment &environment, QWidget *owner);
+
 } // namespace keldar::app
