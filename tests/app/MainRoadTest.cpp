@@ -1,5 +1,4 @@
 #include "RunBrowserFixture.h"
-
 #include "app/report/ReportWindow.h"
 #include "app/shell/FileViewWindow.h"
 #include "app/widgets/NavigatorBar.h"

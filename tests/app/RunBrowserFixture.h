@@ -58,8 +58,8 @@ protected:
 
     app::RunBrowserEnvironment environment()
     {
-        return {*dm, prompter, recycler, clock, runner,
-                shell::Paths(path(QStringLiteral("program")))};
+        return {*dm,   prompter, recycler,
+                clock, runner,   shell::Paths(path(QStringLiteral("program")))};
     }
 
     /// Opens the run browser (not modally, so that the test goes on).

@@ -1,5 +1,4 @@
 #include "RunBrowserFixture.h"
-
 #include "app/widgets/NavigatorBar.h"
 #include "core/database/EditRules.h"
 #include "support/TempDir.h"
@@ -41,8 +40,14 @@ protected:
         auto *grid = child<QTableView>(*window, QStringLiteral("grdRuns"));
         return grid->model()->index(row, column).data().toString();
     }
-    int gridRows() { return child<QTableView>(*window, QStringLiteral("grdRuns"))->model()->rowCount(); }
-    NavigatorBar &navigator() { return *child<NavigatorBar>(*window, QStringLiteral("navRunsFull")); }
+    int gridRows()
+    {
+        return child<QTableView>(*window, QStringLiteral("grdRuns"))->model()->rowCount();
+    }
+    NavigatorBar &navigator()
+    {
+        return *child<NavigatorBar>(*window, QStringLiteral("navRunsFull"));
+    }
     void goToRun(const QString &runId)
     {
         ASSERT_TRUE(runs().locate(QStringLiteral("RunID"), runId));
@@ -76,11 +81,16 @@ TEST_F(RunBrowser, showsTheRunsOfTheProjectWithItsControls)
     EXPECT_EQ(gridText(2, 4), QStringLiteral("Not available"));
 
     const std::pair<const char *, const char *> buttons[] = {
-        {"btnReport", "Report"},   {"btnGraphs", "Graphs"},
-        {"btnCopy", "Copy"},       {"btnViewErrorFile", "View error file"},
-        {"IncludeBtn", ">"},       {"IncAllBtn", ">>"},
-        {"ExcludeBtn", "<"},       {"ExcAllBtn", "<<"},
-        {"sbtComments", "Comments..."}, {"btnDetailedOutputOptions", "Output files ..."},
+        {"btnReport", "Report"},
+        {"btnGraphs", "Graphs"},
+        {"btnCopy", "Copy"},
+        {"btnViewErrorFile", "View error file"},
+        {"IncludeBtn", ">"},
+        {"IncAllBtn", ">>"},
+        {"ExcludeBtn", "<"},
+        {"ExcAllBtn", "<<"},
+        {"sbtComments", "Comments..."},
+        {"btnDetailedOutputOptions", "Output files ..."},
         {"btnTimeCurvesforHydrology", "Set times ..."},
     };
     for (const auto &[name, caption] : buttons) {
@@ -108,9 +118,9 @@ TEST_F(RunBrowser, showsTheRunsOfTheProjectWithItsControls)
               QStringLiteral("Return to projects"));
 
     // Windows of other parts of the program are announced, not opened.
-    for (const char *name : {"btnGraphs", "btnLocations", "btnSubstances",
-                             "btnApplicationSchemes", "btnInitialConditions",
-                             "btnDetailedOutputOptions", "btnTimeCurvesforHydrology"}) {
+    for (const char *name :
+         {"btnGraphs", "btnLocations", "btnSubstances", "btnApplicationSchemes",
+          "btnInitialConditions", "btnDetailedOutputOptions", "btnTimeCurvesforHydrology"}) {
         auto *b = child<QPushButton>(w, QString::fromLatin1(name));
         EXPECT_FALSE(b->isEnabled()) << name;
         EXPECT_EQ(b->toolTip(), QStringLiteral("This window is not available yet.")) << name;
@@ -304,9 +314,8 @@ TEST_F(RunBrowser, aProjectWithoutRunsSaysHowToMakeOne)
     dm->state().defaultProjectFolder = path(QStringLiteral("projects")) + QLatin1Char('/');
 
     keldar::app::TfrmMain &w = openWindow();
-    EXPECT_EQ(prompter.texts(),
-              std::vector<QString>{
-                  QStringLiteral("No runs yet in project. Create runs with + button first.")});
+    EXPECT_EQ(prompter.texts(), std::vector<QString>{QStringLiteral(
+                                    "No runs yet in project. Create runs with + button first.")});
     EXPECT_FALSE(child<QTabWidget>(w, QStringLiteral("pgcEditRun"))->isEnabled());
     EXPECT_FALSE(child<QPushButton>(w, QStringLiteral("btnCopy"))->isEnabled());
 

@@ -23,12 +23,12 @@ namespace keldar::app {
 /// What the run browser works with; everything must outlive the window.
 struct RunBrowserEnvironment
 {
-    db::TdmKeldar &dm;              ///< the database module, with the editing rules installed
-    Prompter &prompter;             ///< every message and question of the window
-    runs::Recycler &recycler;       ///< where old run files go
-    const db::Clock &clock;         ///< date of new runs
-    shell::ProcessRunner &runner;   ///< starts the model
-    shell::Paths paths;             ///< program folder: model executable and range file
+    db::TdmKeldar &dm;            ///< the database module, with the editing rules installed
+    Prompter &prompter;           ///< every message and question of the window
+    runs::Recycler &recycler;     ///< where old run files go
+    const db::Clock &clock;       ///< date of new runs
+    shell::ProcessRunner &runner; ///< starts the model
+    shell::Paths paths;           ///< program folder: model executable and range file
 };
 
 /// The hint of the buttons and menu items whose windows are not part of the program yet:

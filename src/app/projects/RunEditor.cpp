@@ -141,8 +141,7 @@ QLineEdit *RunEditor::boundEdit(const QString &name, const QString &dataSet, con
     return edit;
 }
 
-QComboBox *RunEditor::boundCombo(const QString &name, const QString &dataSet,
-                                 const QString &column)
+QComboBox *RunEditor::boundCombo(const QString &name, const QString &dataSet, const QString &column)
 {
     auto *combo = new QComboBox(this);
     combo->setObjectName(name);
@@ -158,8 +157,8 @@ QWidget *RunEditor::buildScenarioPage()
     auto *layout = new QVBoxLayout(page);
 
     auto *nameRow = new QHBoxLayout;
-    QLineEdit *runName = boundEdit(QStringLiteral("edtRunName"), QStringLiteral("qryRuns"),
-                                   QStringLiteral("Name"));
+    QLineEdit *runName =
+        boundEdit(QStringLiteral("edtRunName"), QStringLiteral("qryRuns"), QStringLiteral("Name"));
     QLineEdit *runId =
         boundEdit(QStringLiteral("edtID"), QStringLiteral("qryRuns"), QStringLiteral("RunID"));
     runId->setReadOnly(true);
@@ -204,17 +203,16 @@ QWidget *RunEditor::buildScenarioPage()
     pesticideGrid->addWidget(new QLabel(QStringLiteral("Substance:"), pesticide), 0, 0);
     pesticideGrid->addWidget(m_cbSubstances, 0, 1);
     pesticideGrid->addWidget(
-        laterWindowButton(QStringLiteral("btnSubstances"), QStringLiteral("..."), pesticide), 0,
-        2);
+        laterWindowButton(QStringLiteral("btnSubstances"), QStringLiteral("..."), pesticide), 0, 2);
     pesticideGrid->addWidget(new QLabel(QStringLiteral("Application scheme:"), pesticide), 1, 0);
     pesticideGrid->addWidget(m_cbSchemes, 1, 1);
     pesticideGrid->addWidget(laterWindowButton(QStringLiteral("btnApplicationSchemes"),
                                                QStringLiteral("..."), pesticide),
                              1, 2);
-    pesticideGrid->addWidget(laterWindowButton(QStringLiteral("btnInitialConditions"),
-                                               QStringLiteral("Initial conditions for pesticide..."),
-                                               pesticide),
-                             2, 1);
+    pesticideGrid->addWidget(
+        laterWindowButton(QStringLiteral("btnInitialConditions"),
+                          QStringLiteral("Initial conditions for pesticide..."), pesticide),
+        2, 1);
     pesticideGrid->setColumnStretch(1, 1);
     layout->addWidget(pesticide);
     layout->addStretch(1);
@@ -234,34 +232,35 @@ QWidget *RunEditor::buildSimulationControlPage()
     auto *layout = new QVBoxLayout(page);
 
     auto *optionRow = new QHBoxLayout;
-    m_cbRunOption = boundCombo(QStringLiteral("cbRunOption"),
-                               QStringLiteral("tblSimulationParameters"),
-                               QStringLiteral("opSimHydrology"));
+    m_cbRunOption =
+        boundCombo(QStringLiteral("cbRunOption"), QStringLiteral("tblSimulationParameters"),
+                   QStringLiteral("opSimHydrology"));
     optionRow->addWidget(new QLabel(QStringLiteral("Run option:"), page));
     optionRow->addWidget(m_cbRunOption, 1);
     layout->addLayout(optionRow);
 
-    QGroupBox *steps = group(QStringLiteral("grbTimeSteps"),
-                             QStringLiteral(" Calculation time steps "), page);
+    QGroupBox *steps =
+        group(QStringLiteral("grbTimeSteps"), QStringLiteral(" Calculation time steps "), page);
     auto *stepsForm = new QFormLayout(steps);
-    QLineEdit *hydrology = boundEdit(QStringLiteral("edtDelTimSwaMin"),
-                                     QStringLiteral("tblSimulationParameters"),
-                                     QStringLiteral("TimestepHydrology"));
-    QLineEdit *sediment = boundEdit(QStringLiteral("edtDelTimSwaMax"),
-                                    QStringLiteral("tblSimulationParameters"),
-                                    QStringLiteral("TimestepSediment"));
+    QLineEdit *hydrology =
+        boundEdit(QStringLiteral("edtDelTimSwaMin"), QStringLiteral("tblSimulationParameters"),
+                  QStringLiteral("TimestepHydrology"));
+    QLineEdit *sediment =
+        boundEdit(QStringLiteral("edtDelTimSwaMax"), QStringLiteral("tblSimulationParameters"),
+                  QStringLiteral("TimestepSediment"));
     stepsForm->addRow(QStringLiteral("Hydrology (s) :"), hydrology);
     stepsForm->addRow(QStringLiteral("Sediment layer (s) :"), sediment);
     layout->addWidget(steps);
 
-    QGroupBox *period = group(QStringLiteral("grbStartStop"), QStringLiteral(" Start / Stop "), page);
+    QGroupBox *period =
+        group(QStringLiteral("grbStartStop"), QStringLiteral(" Start / Stop "), page);
     auto *periodForm = new QFormLayout(period);
-    QLineEdit *start = boundEdit(QStringLiteral("dbedtTimStart"),
-                                 QStringLiteral("tblSimulationParameters"),
-                                 QStringLiteral("StartDate"));
-    QLineEdit *end = boundEdit(QStringLiteral("dbedtTimEnd"),
-                               QStringLiteral("tblSimulationParameters"),
-                               QStringLiteral("EndDate"));
+    QLineEdit *start =
+        boundEdit(QStringLiteral("dbedtTimStart"), QStringLiteral("tblSimulationParameters"),
+                  QStringLiteral("StartDate"));
+    QLineEdit *end =
+        boundEdit(QStringLiteral("dbedtTimEnd"), QStringLiteral("tblSimulationParameters"),
+                  QStringLiteral("EndDate"));
     periodForm->addRow(QStringLiteral("Start date (dd-mm-yyyy) :"), start);
     periodForm->addRow(QStringLiteral("Stop date (dd-mm-yyyy) :"), end);
     layout->addWidget(period);
@@ -407,8 +406,7 @@ QWidget *RunEditor::buildRunStatusPage()
     m_btnViewErrorFile->setEnabled(false);
     right->addWidget(m_btnViewErrorFile, 0, Qt::AlignLeft);
     layout->addLayout(right, 2);
-    connect(m_btnViewErrorFile, &QPushButton::clicked, this,
-            &RunEditor::viewErrorFileRequested);
+    connect(m_btnViewErrorFile, &QPushButton::clicked, this, &RunEditor::viewErrorFileRequested);
     return page;
 }
 
@@ -448,8 +446,7 @@ void RunEditor::loadLookups()
 
 void RunEditor::fillWaterBodies()
 {
-    db::DataSet &combination =
-        m_env.dm.dataSet(QStringLiteral("qryWaterBodyLocationCombination"));
+    db::DataSet &combination = m_env.dm.dataSet(QStringLiteral("qryWaterBodyLocationCombination"));
     const QSignalBlocker block(m_cbWaterBody);
     m_cbWaterBody->clear();
     if (combination.isOpen()) {

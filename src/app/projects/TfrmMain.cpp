@@ -79,16 +79,19 @@ private:
 
 /// The tables the run browser opens when it is activated, in this order.
 const char *const scenarioTables[] = {
-    "tblSubstancesLookup", "tblLocations",          "tblDrainageRunoff",
-    "tblSchemes",          "tblMeteoStationsMD",    "tblMeteoStations",
-    "tblMeteoData",        "tblMeteoDataMD",        "qryLocationWaterBody",
-    "qryWaterBodyLocationCombination",              "tblWaterBodies",
-    "tblHydrologyWatercourse",                      "tblLocationxWaterBody",
-    "tblHydrologyPond",    "tblSediment",           "tblSedimentxBuildingBlock",
-    "tblBuildingBlocks",   "tblSimulationParameters", "tblApplications",
-    "tblApplicationSchemes", "tblSubstance_Macro",  "tblSegmentOutput",
-    "tblHydrologyOutput",  "tblHydrologyOptions",   "tblInitialConcWL",
-    "tblInitialConcSediment",
+    "tblSubstancesLookup",   "tblLocations",
+    "tblDrainageRunoff",     "tblSchemes",
+    "tblMeteoStationsMD",    "tblMeteoStations",
+    "tblMeteoData",          "tblMeteoDataMD",
+    "qryLocationWaterBody",  "qryWaterBodyLocationCombination",
+    "tblWaterBodies",        "tblHydrologyWatercourse",
+    "tblLocationxWaterBody", "tblHydrologyPond",
+    "tblSediment",           "tblSedimentxBuildingBlock",
+    "tblBuildingBlocks",     "tblSimulationParameters",
+    "tblApplications",       "tblApplicationSchemes",
+    "tblSubstance_Macro",    "tblSegmentOutput",
+    "tblHydrologyOutput",    "tblHydrologyOptions",
+    "tblInitialConcWL",      "tblInitialConcSediment",
 };
 
 QPushButton *button(const QString &name, const QString &caption, const QString &hint,
@@ -130,9 +133,8 @@ TfrmMain::TfrmMain(const RunBrowserEnvironment &environment, QWidget *parent)
     m_editor = new RunEditor(m_env, this);
     layout->addWidget(m_editor, 1);
     connect(m_editor, &RunEditor::viewErrorFileRequested, this, &TfrmMain::mniErrorFileClick);
-    connect(m_editor, &RunEditor::controlStatesChanged, this, [this] {
-        m_editor->updateSegmentButtons();
-    });
+    connect(m_editor, &RunEditor::controlStatesChanged, this,
+            [this] { m_editor->updateSegmentButtons(); });
 
     db::DataSet &runs = m_env.dm.dataSet(QStringLiteral("qryRuns"));
     connect(&runs, &db::DataSet::currentChanged, this, &TfrmMain::currentRunChanged);
@@ -145,8 +147,7 @@ void TfrmMain::buildToolBar(QToolBar &toolBar)
 {
     toolBar.setToolButtonStyle(Qt::ToolButtonTextOnly);
     toolBar.setMovable(false);
-    auto add = [this, &toolBar](const QString &name, const QString &caption,
-                                const QString &hint) {
+    auto add = [this, &toolBar](const QString &name, const QString &caption, const QString &hint) {
         QAction *action = toolBar.addAction(caption);
         action->setObjectName(name);
         action->setToolTip(hint);
@@ -227,10 +228,9 @@ void TfrmMain::buildMenus(QMenuBar &menuBar)
     item(runs, QStringLiteral("mniDeselectallRuns"), QStringLiteral("&Deselect all Runs"),
          &TfrmMain::mniDeselectallRunsClick);
     runs->addSeparator();
-    QAction *deleteOutput =
-        item(runs, QStringLiteral("mniDeleteoutputofselectedRun"),
-             QStringLiteral("&Delete output of selected Run"),
-             &TfrmMain::mniDeleteoutputofselectedRunClick);
+    QAction *deleteOutput = item(runs, QStringLiteral("mniDeleteoutputofselectedRun"),
+                                 QStringLiteral("&Delete output of selected Run"),
+                                 &TfrmMain::mniDeleteoutputofselectedRunClick);
     deleteOutput->setToolTip(QStringLiteral("Remove files, to the recyclebin"));
     deleteOutput->setStatusTip(deleteOutput->toolTip());
     runs->setToolTipsVisible(true);
@@ -254,13 +254,14 @@ QGroupBox *TfrmMain::buildBrowseGroup()
     auto *layout = new QHBoxLayout(box);
 
     db::DataSet &runs = m_env.dm.dataSet(QStringLiteral("qryRuns"));
-    m_gridModel = new DataSetTableModel(runs, m_env.prompter,
-                                        {{QStringLiteral("RunID"), QStringLiteral("RunID"), true},
-                                         {QStringLiteral("Selected"), QStringLiteral("Selected"), true},
-                                         {QStringLiteral("Locked"), QStringLiteral("Focus run"), true},
-                                         {QStringLiteral("Name"), QStringLiteral("Name"), true},
-                                         {QStringLiteral("RunResults"), QStringLiteral("Results"), true}},
-                                        this);
+    m_gridModel =
+        new DataSetTableModel(runs, m_env.prompter,
+                              {{QStringLiteral("RunID"), QStringLiteral("RunID"), true},
+                               {QStringLiteral("Selected"), QStringLiteral("Selected"), true},
+                               {QStringLiteral("Locked"), QStringLiteral("Focus run"), true},
+                               {QStringLiteral("Name"), QStringLiteral("Name"), true},
+                               {QStringLiteral("RunResults"), QStringLiteral("Results"), true}},
+                              this);
     auto *gridArea = new QWidget(box);
     auto *stack = new QStackedLayout(gridArea);
     stack->setStackingMode(QStackedLayout::StackAll);
@@ -297,8 +298,8 @@ QGroupBox *TfrmMain::buildBrowseGroup()
     side->addWidget(m_navigator);
     m_btnReport = button(QStringLiteral("btnReport"), QStringLiteral("Report"),
                          QStringLiteral("Shows a report of the selected run"), box);
-    m_btnGraphs = button(QStringLiteral("btnGraphs"), QStringLiteral("Graphs"),
-                         notAvailableYetHint(), box);
+    m_btnGraphs =
+        button(QStringLiteral("btnGraphs"), QStringLiteral("Graphs"), notAvailableYetHint(), box);
     m_btnGraphs->setEnabled(false);
     m_btnCopy = button(QStringLiteral("btnCopy"), QStringLiteral("Copy"),
                        QStringLiteral("Copies the selected run"), box);
@@ -306,8 +307,8 @@ QGroupBox *TfrmMain::buildBrowseGroup()
     m_cbxGraphicalOutput->setObjectName(QStringLiteral("cbxGraphicalOutput"));
     const QString selectedOnly = QStringLiteral("Only 'Selected' Runs will be affected");
     m_cbxGraphicalOutput->setToolTip(selectedOnly);
-    auto *graphicalLabel = new ToggleLabel(QStringLiteral("output selected"),
-                                           *m_cbxGraphicalOutput, box);
+    auto *graphicalLabel =
+        new ToggleLabel(QStringLiteral("output selected"), *m_cbxGraphicalOutput, box);
     graphicalLabel->setObjectName(QStringLiteral("lblGraphicalOutput"));
     graphicalLabel->setToolTip(selectedOnly);
     side->addWidget(m_btnReport);
@@ -392,8 +393,7 @@ void TfrmMain::FormActivate()
     }
     db::DataSet &projects = m_env.dm.dataSet(QStringLiteral("tblProjects"));
     if (projects.isOpen() && projects.currentIndex() >= 0) {
-        setWindowTitle(QStringLiteral("KELDAR project : ") +
-                       projects.text(QStringLiteral("Name")));
+        setWindowTitle(QStringLiteral("KELDAR project : ") + projects.text(QStringLiteral("Name")));
     }
     UpdateControlStates();
 }
@@ -533,9 +533,8 @@ void TfrmMain::showRunFile(const QString &fileName)
         return;
     }
     report::ReportService service(m_env.dm);
-    ShowTextFile(fileName, this, [&service](const QString &text) {
-        service.StoreSummaryText(text);
-    });
+    ShowTextFile(fileName, this,
+                 [&service](const QString &text) { service.StoreSummaryText(text); });
 }
 
 void TfrmMain::btnCreateInputClick()

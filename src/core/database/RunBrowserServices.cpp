@@ -263,8 +263,8 @@ std::vector<SegmentItem> segmentItems(double segmentLengthM, int count)
         SegmentItem item;
         item.number = k;
         item.text = (k < 10 ? QStringLiteral("0%1").arg(k) : QString::number(k)) +
-                    QString(17, QLatin1Char(' ')) + formatRightEnd(left) +
-                    QStringLiteral(" - ") + formatRightEnd(right);
+                    QString(17, QLatin1Char(' ')) + formatRightEnd(left) + QStringLiteral(" - ") +
+                    formatRightEnd(right);
         items.push_back(item);
         previousRight = right;
     }
@@ -302,8 +302,8 @@ SegmentLists FillSegmentLists(TdmKeldar &dm)
         return {};
     }
 
-    const qint64 concentrations = countOf(
-        dm, QStringLiteral("SELECT COUNT(*) FROM InitialConcWL WHERE RunID = ?"), {runId});
+    const qint64 concentrations =
+        countOf(dm, QStringLiteral("SELECT COUNT(*) FROM InitialConcWL WHERE RunID = ?"), {runId});
     if (concentrations != count) {
         {
             Transaction transaction(dm.database());
@@ -327,9 +327,9 @@ SegmentLists FillSegmentLists(TdmKeldar &dm)
     }
 
     std::set<int> withOutput;
-    QSqlQuery output = sql::run(
-        dm.database(), QStringLiteral("SELECT SegmentNr FROM SegmentOutput WHERE RunID = ?"),
-        {runId});
+    QSqlQuery output =
+        sql::run(dm.database(),
+                 QStringLiteral("SELECT SegmentNr FROM SegmentOutput WHERE RunID = ?"), {runId});
     while (output.next()) {
         withOutput.insert(output.value(0).toInt());
     }
@@ -369,8 +369,8 @@ void SaveOutputSegments(TdmKeldar &dm, const std::vector<int> &segmentNumbers)
 
 int maxOutputSegments(TdmKeldar &dm)
 {
-    const ColumnInfo &column =
-        dm.dataSet(QStringLiteral("tblSimulationParameters")).column(QStringLiteral("NrOfSegmentsOutput"));
+    const ColumnInfo &column = dm.dataSet(QStringLiteral("tblSimulationParameters"))
+                                   .column(QStringLiteral("NrOfSegmentsOutput"));
     if (!column.hasRange() || !column.maxValue) {
         return 0;
     }
@@ -382,10 +382,10 @@ bool ApplySegmentSelection(TdmKeldar &dm, Prompter &prompter,
 {
     const int most = maxOutputSegments(dm);
     if (most > 0 && int(segmentNumbers.size()) > most) {
-        prompter.ask(MessageKind::Warning,
-                     QStringLiteral("Not more then %1 items in selected output segments allowed")
-                         .arg(most),
-                     {Button::Ok}, Button::Ok);
+        prompter.ask(
+            MessageKind::Warning,
+            QStringLiteral("Not more then %1 items in selected output segments allowed").arg(most),
+            {Button::Ok}, Button::Ok);
         return false;
     }
     SaveOutputSegments(dm, segmentNumbers);

@@ -41,9 +41,9 @@ protected:
         dm = std::make_unique<TdmKeldar>(prompter, DatabaseOptions{{}, database});
         dm->state().defaultProjectFolder = projects + QLatin1Char('/');
         rules = install(*dm, recycler, clock);
-        for (const char *name : {"tblKeldarMap", "tblProjects", "tblMapxProject",
-                                 "tblSimulationParameters", "tblSegmentOutput",
-                                 "tblInitialConcWL", "tblHydrologyOutput"}) {
+        for (const char *name :
+             {"tblKeldarMap", "tblProjects", "tblMapxProject", "tblSimulationParameters",
+              "tblSegmentOutput", "tblInitialConcWL", "tblHydrologyOutput"}) {
             dm->OpenUnfiltered(ds(name));
         }
         FilterRunsOfCurrentMap(*dm);
@@ -88,9 +88,9 @@ TEST(SegmentLayout, countsAndLabelsSegments)
 {
     EXPECT_EQ(segmentCount(100, 10), 10);
     EXPECT_EQ(segmentCount(1, 0.3), 3);
-    EXPECT_EQ(segmentCount(0.4, 10), 1);  // the total rounds to 0: one segment
-    EXPECT_EQ(segmentCount(25, 10), 2);   // 2.5 rounds to the even neighbour
-    EXPECT_EQ(segmentCount(100, 0), 0);   // no segment length: no segments, no division
+    EXPECT_EQ(segmentCount(0.4, 10), 1); // the total rounds to 0: one segment
+    EXPECT_EQ(segmentCount(25, 10), 2);  // 2.5 rounds to the even neighbour
+    EXPECT_EQ(segmentCount(100, 0), 0);  // no segment length: no segments, no division
     EXPECT_EQ(segmentCount(100, -1), 0);
 
     const auto ten = segmentItems(10, 10);
@@ -187,11 +187,10 @@ TEST_F(RunBrowserServicesTest, copyOfALockedRunStaysInItsSubProject)
     const QString copy = CopyCurrentRun(*dm);
 
     EXPECT_EQ(copy, QStringLiteral("100000002"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT ProjectID FROM Runs WHERE RunID = '100000002'"))
-                  .toLongLong(),
-              2);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Locked FROM Runs WHERE RunID = '100000002'"))
-                  .toInt(),
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT ProjectID FROM Runs WHERE RunID = '100000002'")).toLongLong(),
+        2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Locked FROM Runs WHERE RunID = '100000002'")).toInt(),
               0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Projects")), projectsBefore);
 }
