@@ -145,7 +145,7 @@ TEST_F(RunBrowser, showsTheRunsOfTheProjectWithItsControls)
     EXPECT_EQ(child<QLineEdit>(w, QStringLiteral("edtDelTimSwaMin"))->text(),
               QStringLiteral("600"));
 
-    w.resize(800, 600);
+    w.resize(800, 640);
     const QString shot = QStringLiteral("/tmp/keldar_run_browser.png");
     EXPECT_TRUE(w.grab().save(shot));
     keldar::test::saveScreenshot(w, QStringLiteral("run_browser"));
@@ -249,6 +249,35 @@ TEST_F(RunBrowser, outputSegmentsAndTheRunStatusPage)
                   .toInt(),
               2);
 
+    // Dragged back to the available list, stored when the page is left.
+    selected->item(0)->setSelected(true);
+    w.runEditor().SrcListDragDrop();
+    EXPECT_EQ(selected->count(), 1);
+    EXPECT_EQ(available->count(), 9);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM SegmentOutput WHERE RunID = "
+                                    "'000000001'"))
+                  .toInt(),
+              2);
+    pages->setCurrentIndex(0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM SegmentOutput WHERE RunID = "
+                                    "'000000001'"))
+                  .toInt(),
+              1);
+    pages->setCurrentIndex(2);
+
+    // Dragged to the selected list: stored at once.
+    available->item(0)->setSelected(true);
+    available->item(1)->setSelected(true);
+    w.runEditor().DstListDragDrop();
+    ASSERT_EQ(selected->count(), 3);
+    EXPECT_EQ(selected->item(2)->text().left(2), QStringLiteral("10"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT NrOfSegmentsOutput FROM SimulationParameters WHERE "
+                                    "RunID = '000000001'"))
+                  .toInt(),
+              3);
+
+    keldar::test::saveScreenshot(w, QStringLiteral("run_browser_output_control"));
+
     // Switching the hydrology curves off removes them.
     child<QCheckBox>(w, QStringLiteral("chbTimeCurvesforHydrology"))->click();
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM HydrologyOutput WHERE RunID = "
@@ -269,6 +298,7 @@ TEST_F(RunBrowser, outputSegmentsAndTheRunStatusPage)
     pages->setCurrentIndex(3);
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("Warning: dry ditch\nEnd of simulation"));
     EXPECT_TRUE(child<QPushButton>(w, QStringLiteral("btnViewErrorFile"))->isEnabled());
+    keldar::test::saveScreenshot(w, QStringLiteral("run_browser_run_status"));
     EXPECT_TRUE(prompter.shown.empty()) << shownTexts();
 }
 

@@ -11,6 +11,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFormLayout>
@@ -26,6 +29,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 
 namespace keldar::app {
 
@@ -59,6 +63,48 @@ void setButtonFace(QWidget &widget, bool buttonFace)
                                                 : QPalette().color(QPalette::Base));
     widget.setPalette(palette);
 }
+
+/// A segment list that takes items dragged from its partner list; the drop is handed to a
+/// callback that moves them (the drag itself never removes anything).
+class SegmentListWidget : public QListWidget
+{
+public:
+    explicit SegmentListWidget(QWidget *parent) : QListWidget(parent)
+    {
+        setDragEnabled(true);
+        setAcceptDrops(true);
+        setDragDropMode(QAbstractItemView::DragDrop);
+        setDefaultDropAction(Qt::CopyAction);
+    }
+
+    QListWidget *partner = nullptr;
+    std::function<void()> onDrop;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override { acceptFromPartner(*event); }
+    void dragMoveEvent(QDragMoveEvent *event) override { acceptFromPartner(*event); }
+    void dropEvent(QDropEvent *event) override
+    {
+        if (!acceptFromPartner(*event)) {
+            return;
+        }
+        if (onDrop) {
+            onDrop();
+        }
+    }
+
+private:
+    bool acceptFromPartner(QDropEvent &event)
+    {
+        if (partner == nullptr || event.source() != partner) {
+            event.ignore();
+            return false;
+        }
+        event.setDropAction(Qt::CopyAction);
+        event.accept();
+        return true;
+    }
+};
 
 void sortBySegmentNumber(QListWidget &list)
 {
@@ -294,9 +340,15 @@ QWidget *RunEditor::buildOutputControlPage()
     QGroupBox *segments =
         group(QStringLiteral("grbOutputSegments"), QStringLiteral(" Output Segments "), page);
     auto *grid = new QGridLayout(segments);
-    m_srcList = new QListWidget(segments);
+    auto *source = new SegmentListWidget(segments);
+    auto *target = new SegmentListWidget(segments);
+    source->partner = target;
+    target->partner = source;
+    source->onDrop = [this] { SrcListDragDrop(); };
+    target->onDrop = [this] { DstListDragDrop(); };
+    m_srcList = source;
     m_srcList->setObjectName(QStringLiteral("SrcList"));
-    m_dstList = new QListWidget(segments);
+    m_dstList = target;
     m_dstList->setObjectName(QStringLiteral("DstList"));
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     for (QListWidget *list : {m_srcList, m_dstList}) {
@@ -387,7 +439,7 @@ QWidget *RunEditor::buildRunStatusPage()
     product->setFont(big);
     left->addWidget(product);
     left->addStretch(1);
-    layout->addLayout(left);
+    layout->addLayout(left, 1);
 
     auto *right = new QVBoxLayout;
     right->addWidget(new QLabel(QStringLiteral("error file messages:"), page));
@@ -405,7 +457,7 @@ QWidget *RunEditor::buildRunStatusPage()
     m_btnViewErrorFile->setObjectName(QStringLiteral("btnViewErrorFile"));
     m_btnViewErrorFile->setEnabled(false);
     right->addWidget(m_btnViewErrorFile, 0, Qt::AlignLeft);
-    layout->addLayout(right, 2);
+    layout->addLayout(right, 1);
     connect(m_btnViewErrorFile, &QPushButton::clicked, this, &RunEditor::viewErrorFileRequested);
     return page;
 }
@@ -580,6 +632,19 @@ void RunEditor::ExcAllBtnClick()
     moveSelected(*m_dstList, *m_srcList);
     selectItemAfterMove(*m_dstList, 0);
     ApplySegmentSelection();
+}
+
+void RunEditor::DstListDragDrop()
+{
+    IncludeBtnClick();
+}
+
+void RunEditor::SrcListDragDrop()
+{
+    const int index = firstSelectedIndex(*m_dstList);
+    moveSelected(*m_dstList, *m_srcList);
+    selectItemAfterMove(*m_dstList, index);
+    updateSegmentButtons();
 }
 
 void RunEditor::SyncHydrologyCurves()

@@ -54,6 +54,12 @@ public:
     void ExcludeBtnClick();
     void ExcAllBtnClick();
     void chbTimeCurvesforHydrologyClick();
+    /// Items dragged from the available list dropped on the selected list: moved as the include
+    /// button does, and stored.
+    void DstListDragDrop();
+    /// Items dragged from the selected list dropped on the available list: moved back; stored
+    /// when the page is left or the run is prepared.
+    void SrcListDragDrop();
 
     /// The run-status page: the warnings and errors of the run's error file.
     void tbsRunStatusShow();

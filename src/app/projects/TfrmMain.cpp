@@ -118,7 +118,7 @@ TfrmMain::TfrmMain(const RunBrowserEnvironment &environment, QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setMinimumSize(800, 580);
-    resize(800, 600);
+    resize(800, 640);
 
     auto *layout = new QVBoxLayout(this);
     auto *menuBar = new QMenuBar(this);
@@ -129,9 +129,9 @@ TfrmMain::TfrmMain(const RunBrowserEnvironment &environment, QWidget *parent)
     buildToolBar(*toolBar);
     buildMenus(*menuBar);
     layout->addWidget(toolBar);
-    layout->addWidget(buildBrowseGroup(), 1);
+    layout->addWidget(buildBrowseGroup(), 2);
     m_editor = new RunEditor(m_env, this);
-    layout->addWidget(m_editor, 1);
+    layout->addWidget(m_editor, 3);
     connect(m_editor, &RunEditor::viewErrorFileRequested, this, &TfrmMain::mniErrorFileClick);
     connect(m_editor, &RunEditor::controlStatesChanged, this,
             [this] { m_editor->updateSegmentButtons(); });
@@ -276,7 +276,7 @@ QGroupBox *TfrmMain::buildBrowseGroup()
     m_grid->setItemDelegateForColumn(0, centred);
     m_grid->setItemDelegateForColumn(4, centred);
     // The widths of the original layout, a little wider for today's fonts.
-    const int widths[] = {80, 60, 70, 315, 90};
+    const int widths[] = {80, 60, 70, 230, 90};
     for (int column = 0; column < 5; ++column) {
         m_grid->setColumnWidth(column, widths[column]);
     }
