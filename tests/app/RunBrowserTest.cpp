@@ -1,4 +1,5 @@
 #include "RunBrowserFixture.h"
+#include "app/shell/FileViewWindow.h"
 #include "app/widgets/NavigatorBar.h"
 #include "core/database/EditRules.h"
 #include "support/TempDir.h"
@@ -6,6 +7,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -377,6 +379,74 @@ TEST_F(RunBrowser, closingAsksWhereToGo)
     EXPECT_FALSE(again.isVisible());
     EXPECT_TRUE(again.closeProgram());
     EXPECT_FALSE(dm->dataSet(QStringLiteral("tblProjects")).isOpen());
+}
+
+TEST_F(RunBrowser, cancelDropsTheEditsOfRunAndParameters)
+{
+    keldar::app::TfrmMain &w = openWindow();
+    type(QStringLiteral("edtRunName"), QStringLiteral("Changed"));
+    type(QStringLiteral("edtDelTimSwaMin"), QStringLiteral("120"));
+    ASSERT_TRUE(navigator().press(NavButton::Cancel));
+    EXPECT_EQ(child<QLineEdit>(w, QStringLiteral("edtRunName"))->text(),
+              QStringLiteral("Demo ditch"));
+    EXPECT_EQ(child<QLineEdit>(w, QStringLiteral("edtDelTimSwaMin"))->text(),
+              QStringLiteral("600"));
+    EXPECT_FALSE(dm->dataSet(QStringLiteral("tblSimulationParameters")).isEditing());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT TimestepHydrology FROM SimulationParameters WHERE "
+                                    "RunID = '000000001'"))
+                  .toDouble(),
+              600.0);
+}
+
+TEST_F(RunBrowser, anotherWaterBodyGivesOtherSegments)
+{
+    keldar::app::TfrmMain &w = openWindow();
+    auto *waterBody = child<QComboBox>(w, QStringLiteral("cbWaterBody"));
+    const int pond = waterBody->findText(QStringLiteral("Pond"));
+    ASSERT_GE(pond, 0);
+    waterBody->setCurrentIndex(pond);
+    emit waterBody->activated(pond);
+    prompter.script({Button::Yes});
+    ASSERT_TRUE(navigator().press(NavButton::Post));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT WaterbodyCode FROM Runs WHERE RunID = '000000001'"))
+                  .toString(),
+              QStringLiteral("FOCUS_POND"));
+
+    child<QTabWidget>(w, QStringLiteral("pgcEditRun"))->setCurrentIndex(2);
+    EXPECT_EQ(child<QListWidget>(w, QStringLiteral("SrcList"))->count(), 0);
+    ASSERT_EQ(child<QListWidget>(w, QStringLiteral("DstList"))->count(), 1);
+    EXPECT_EQ(child<QListWidget>(w, QStringLiteral("DstList"))->item(0)->text(),
+              QStringLiteral("01                 0 - 30"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM InitialConcWL WHERE RunID = "
+                                    "'000000001'"))
+                  .toInt(),
+              1);
+}
+
+TEST_F(RunBrowser, theRunsFilesAreShownAndTheirOutputRemoved)
+{
+    keldar::app::TfrmMain &w = openWindow();
+    const QString folder = projectFolder() + QStringLiteral("/keldar/");
+    keldar::test::writeAll(folder + QStringLiteral("000000001.err"),
+                           "* Warning and error messages\r\nEnd of simulation\r\n");
+    keldar::test::writeAll(folder + QStringLiteral("000000001.sum"), "summary\r\n");
+    keldar::test::writeAll(folder + QStringLiteral("000000001.ech"), "echo\r\n");
+
+    QString title;
+    keldar::test::onNextModal<keldar::app::FileViewWindow>(
+        [&title](keldar::app::FileViewWindow &viewer) {
+            title = viewer.windowTitle();
+            viewer.close();
+        });
+    w.findChild<QAction *>(QStringLiteral("mniErrorFile"))->trigger();
+    EXPECT_TRUE(title.contains(QStringLiteral("000000001.err"))) << title.toStdString();
+
+    w.findChild<QAction *>(QStringLiteral("mniDeleteoutputofselectedRun"))->trigger();
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("000000001.err")));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("000000001.sum")));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("000000001.ech")));
+    EXPECT_EQ(recycler.recycled.size(), 3);
+    EXPECT_TRUE(prompter.shown.empty()) << shownTexts();
 }
 
 TEST_F(RunBrowser, opensModallyForTheProjectManager)
