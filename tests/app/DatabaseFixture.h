@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/database/Clock.h"
 #include "core/database/DatabaseSetup.h"
+#include "core/database/EditRules.h"
 #include "core/database/TdmKeldar.h"
+#include "core/runs/RunFiles.h"
 #include "support/ScriptedPrompter.h"
 
 #include <QDateTime>
@@ -55,6 +58,35 @@ protected:
 
 private:
     QTemporaryDir m_dir;
+};
+
+/// Records what would go to the trash.
+class RecordingRecycler : public runs::Recycler
+{
+public:
+    void recycle(const QString &path) override { recycled.append(path); }
+    QStringList recycled;
+};
+
+/// The demo database with the program's editing rules installed.
+class RulesDatabaseTest : public DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        rules = db::install(*dm, recycler, clock);
+    }
+
+    void TearDown() override
+    {
+        rules.reset();
+        DatabaseTest::TearDown();
+    }
+
+    RecordingRecycler recycler;
+    db::FixedClock clock{QDateTime(QDate(2026, 12, 1), QTime(10, 0), Qt::UTC)};
+    std::unique_ptr<db::EditRules> rules;
 };
 
 } // namespace keldar::test

@@ -1,6 +1,7 @@
 #include "app/projects/ProjectChecks.h"
 
 #include "core/database/ModuleState.h"
+#include "core/database/RunServices.h"
 #include "core/database/TdmKeldar.h"
 
 #include <QDir>
@@ -91,6 +92,21 @@ QString projectFolderMissingMessage(const QString &path)
 QString projectPathSetMessage(const QString &folder)
 {
     return QStringLiteral("Project path is set to: ") + QStringLiteral("\r\n") + folder;
+}
+
+bool CheckProjectRuns(TdmKeldar &dm, Prompter &prompter)
+{
+    DataSet &maps = dm.dataSet(QStringLiteral("tblKeldarMap"));
+    const bool focus =
+        maps.isOpen() && maps.currentIndex() >= 0 && maps.boolean(QStringLiteral("Focus"));
+    const qint64 projectId = firstSubProjectId(dm);
+    locateSubProject(dm, projectId);
+    if (db::ProjectRunsComplete(dm, projectId)) {
+        return true;
+    }
+    prompter.tell(MessageKind::Error,
+                  focus ? projectNotExportedMessage() : projectNotCorrectMessage());
+    return false;
 }
 
 bool CheckProjectFolder(TdmKeldar &dm, Prompter &prompter, const FolderChooser &choose)

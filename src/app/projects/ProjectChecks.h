@@ -21,6 +21,11 @@ QString projectNotCorrectMessage();
 QString projectFolderMissingMessage(const QString &path);
 QString projectPathSetMessage(const QString &folder);
 
+/// Whether the current project can be opened: every run of its first sub-project has its
+/// simulation parameters. Otherwise an error box (worded for a project of the Mirle shell or
+/// any other) and false. Positions tblProjects on that sub-project.
+bool CheckProjectRuns(db::TdmKeldar &dm, Prompter &prompter);
+
 /// Asks for a folder, starting at the given one; returns the folder chosen, or an empty text
 /// when the user cancelled.
 using FolderChooser = std::function<QString(const QString &startFolder)>;

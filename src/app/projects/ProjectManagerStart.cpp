@@ -2,7 +2,10 @@
 
 #include "app/projects/ProjectManagerWindow.h"
 #include "app/widgets/MessageBoxPrompter.h"
+#include "core/database/Clock.h"
+#include "core/database/EditRules.h"
 #include "core/database/TdmKeldar.h"
+#include "core/runs/RunFiles.h"
 
 #include <QCoreApplication>
 
@@ -20,17 +23,18 @@ public:
         where.programFolder = QCoreApplication::applicationDirPath();
         where.databasePath = options.database.value_or(QString());
         m_dm = std::make_unique<db::TdmKeldar>(m_prompter, where);
-        // Until the editing rules are part of the program, projects are only listed here.
-        ProjectManagerHooks hooks;
-        hooks.editable = false;
-        m_window = std::make_unique<ProjectManagerWindow>(*m_dm, m_prompter, hooks);
+        m_rules = db::install(*m_dm, m_recycler, m_clock);
+        m_window = std::make_unique<ProjectManagerWindow>(*m_dm, m_prompter);
     }
 
     QWidget &window() override { return *m_window; }
 
 private:
     MessageBoxPrompter m_prompter;
+    runs::TrashRecycler m_recycler;
+    db::SystemClock m_clock;
     std::unique_ptr<db::TdmKeldar> m_dm;
+    std::unique_ptr<db::EditRules> m_rules;
     std::unique_ptr<ProjectManagerWindow> m_window;
 };
 

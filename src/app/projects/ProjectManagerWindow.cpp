@@ -3,6 +3,7 @@
 #include "app/projects/NameDescriptionDialog.h"
 #include "app/shell/Startup.h"
 #include "app/widgets/ErrorDisplay.h"
+#include "core/database/EditRules.h"
 #include "core/database/ModuleState.h"
 #include "core/database/TdmKeldar.h"
 #include "core/shell/Errors.h"
@@ -371,6 +372,35 @@ void ProjectManagerWindow::sbtKeldarStartClick()
     if (!m_hooks.openRunBrowser) {
         return;
     }
+    runGuarded(m_prompter, [this] {
+        DataSet &maps = m_dm.dataSet(QStringLiteral("tblKeldarMap"));
+        if (!maps.isOpen() || maps.isEmpty()) {
+            return;
+        }
+        m_dm.PostIfEditing(maps);
+        if (!CheckProjectRuns(m_dm, m_prompter) ||
+            !CheckProjectFolder(m_dm, m_prompter, m_hooks.chooseFolder)) {
+            return;
+        }
+        hide();
+        bool closeProgram = false;
+        try {
+            closeProgram = m_hooks.openRunBrowser(this);
+        } catch (...) {
+            // Back to the list also when the run browser ends with an error.
+            show();
+            db::ClearFocusFlag(m_dm);
+            OpenProjectTables();
+            throw;
+        }
+        if (closeProgram) {
+            close();
+            return;
+        }
+        show();
+        db::ClearFocusFlag(m_dm);
+        OpenProjectTables();
+    });
 }
 
 } // namespace keldar::app

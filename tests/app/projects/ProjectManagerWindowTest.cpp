@@ -46,12 +46,12 @@ public:
     std::function<void()> duringRun;
 };
 
-class ProjectManager : public keldar::test::DatabaseTest
+class ProjectManager : public keldar::test::RulesDatabaseTest
 {
 protected:
     void SetUp() override
     {
-        DatabaseTest::SetUp();
+        RulesDatabaseTest::SetUp();
         QDir().mkpath(path(QStringLiteral("mirle/keldar_gui")));
         hooks.programFolder = path(QStringLiteral("mirle/keldar_gui"));
         hooks.runner = &runner;
@@ -237,4 +237,121 @@ TEST_F(ProjectManager, closingPostsAPendingEdit)
     ASSERT_TRUE(query.exec(QStringLiteral("SELECT Description FROM KeldarMap WHERE MapID = 1")));
     ASSERT_TRUE(query.next());
     EXPECT_EQ(query.value(0).toString(), QStringLiteral("Changed before closing"));
+}
+
+TEST_F(ProjectManager, aNewProjectGetsTheNameAndDescriptionTyped)
+{
+    auto window = makeWindow();
+    auto *navigator = child<NavigatorBar>(*window, QStringLiteral("navKeldarProjects"));
+    QString firstMessage;
+    keldar::test::onNextModal<NameDescriptionDialog>([](NameDescriptionDialog &dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Change name and description"));
+        dialog.findChild<QLineEdit *>(QStringLiteral("edtName"))->setText(QStringLiteral("Alpha"));
+        dialog.findChild<QLineEdit *>(QStringLiteral("edtDescription"))
+            ->setText(QStringLiteral("First try"));
+        dialog.findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+    });
+    ASSERT_TRUE(navigator->press(NavButton::Insert));
+    EXPECT_EQ(maps().state(), keldar::db::DataSetState::Browse);
+    EXPECT_EQ(maps().recordCount(), 2);
+    EXPECT_EQ(maps().text(QStringLiteral("Name")), QStringLiteral("Alpha"));
+    EXPECT_EQ(maps().text(QStringLiteral("Description")), QStringLiteral("First try"));
+    EXPECT_EQ(child<QLineEdit>(*window, QStringLiteral("edtProjectName"))->text(),
+              QStringLiteral("Alpha"));
+}
+
+TEST_F(ProjectManager, aNameWithABlankKeepsTheDialogOpenAndCancelDropsTheNewProject)
+{
+    auto window = makeWindow();
+    auto *navigator = child<NavigatorBar>(*window, QStringLiteral("navKeldarProjects"));
+    bool stayedOpen = false;
+    keldar::test::onNextModal<NameDescriptionDialog>([&stayedOpen](NameDescriptionDialog &dialog) {
+        dialog.findChild<QLineEdit *>(QStringLiteral("edtName"))
+            ->setText(QStringLiteral("my project"));
+        dialog.findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+        stayedOpen = dialog.isVisible();
+        dialog.findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
+    });
+    navigator->press(NavButton::Insert);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(prompter.texts(),
+              std::vector<QString>{QStringLiteral("No space allowed in the Name")});
+    EXPECT_EQ(maps().recordCount(), 1);
+    EXPECT_EQ(maps().state(), keldar::db::DataSetState::Browse);
+}
+
+TEST_F(ProjectManager, deletingAProjectAsksAndRemovesIt)
+{
+    auto window = makeWindow();
+    auto *navigator = child<NavigatorBar>(*window, QStringLiteral("navKeldarProjects"));
+    prompter.script({Button::No});
+    EXPECT_FALSE(navigator->press(NavButton::Delete));
+    EXPECT_EQ(maps().recordCount(), 1);
+    prompter.script({Button::Yes});
+    EXPECT_TRUE(navigator->press(NavButton::Delete));
+    EXPECT_EQ(maps().recordCount(), 0);
+    EXPECT_FALSE(child<QTableView>(*window, QStringLiteral("dbgKeldarProjects"))->isEnabled());
+    EXPECT_EQ(prompter.texts(), (std::vector<QString>{QStringLiteral("Delete record ?"),
+                                                      QStringLiteral("Delete record ?")}));
+}
+
+TEST_F(ProjectManager, aProjectWithARunWithoutParametersDoesNotOpen)
+{
+    exec(QStringLiteral("DELETE FROM SimulationParameters WHERE RunID = ?"),
+         {QStringLiteral("000000001")});
+    bool opened = false;
+    hooks.openRunBrowser = [&opened](QWidget *) {
+        opened = true;
+        return false;
+    };
+    auto window = makeWindow();
+    window->sbtKeldarStartClick();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(prompter.texts(), std::vector<QString>{QStringLiteral(
+                                    "Project is not correct \n\rit will not open in Keldar.")});
+
+    exec(QStringLiteral("UPDATE KeldarMap SET Focus = 1 WHERE MapID = 1"));
+    dm->dataSet(QStringLiteral("tblKeldarMap")).refresh();
+    EXPECT_FALSE(CheckProjectRuns(*dm, prompter));
+    EXPECT_EQ(prompter.texts().back(),
+              QStringLiteral(
+                  "Project is not exported correctly from MIRLE, \n\rit will not open in Keldar."));
+}
+
+TEST_F(ProjectManager, cancellingTheFolderChoiceKeepsTheProjectClosed)
+{
+    bool opened = false;
+    hooks.openRunBrowser = [&opened](QWidget *) {
+        opened = true;
+        return false;
+    };
+    auto window = makeWindow();
+    chosenFolder.clear();
+    window->sbtKeldarStartClick();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(prompter.shown.size(), 1u);
+}
+
+TEST_F(ProjectManager, openingAProjectHidesTheWindowUntilTheRunBrowserCloses)
+{
+    QDir().mkpath(path(QStringLiteral("projects/Demo/keldar")));
+    bool hiddenMeanwhile = false;
+    ProjectManagerWindow *seen = nullptr;
+    bool closeProgram = false;
+    hooks.openRunBrowser = [&](QWidget *owner) {
+        seen = static_cast<ProjectManagerWindow *>(owner);
+        hiddenMeanwhile = !owner->isVisible();
+        return closeProgram;
+    };
+    auto window = makeWindow();
+    EXPECT_TRUE(child<QPushButton>(*window, QStringLiteral("sbtKeldar"))->isEnabled());
+    child<QPushButton>(*window, QStringLiteral("sbtKeldar"))->click();
+    EXPECT_EQ(seen, window.get());
+    EXPECT_TRUE(hiddenMeanwhile);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(prompter.shown.empty());
+
+    closeProgram = true;
+    window->sbtKeldarStartClick();
+    EXPECT_FALSE(window->isVisible());
 }
