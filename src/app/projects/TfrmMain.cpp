@@ -1,0 +1,764 @@
+#include "app/projects/TfrmMain.h"
+
+#include "app/projects/WaitCursor.h"
+#include "app/report/ReportWindow.h"
+#include "app/shell/AboutWindow.h"
+#include "app/shell/FileViewWindow.h"
+#include "app/widgets/DataSetTableModel.h"
+#include "app/widgets/ErrorDisplay.h"
+#include "core/calc/Calculation.h"
+#include "core/calc/PrepareCurrentRun.h"
+#include "core/calc/RunInputLoader.h"
+#include "core/database/DataSet.h"
+#include "core/database/EditRules.h"
+#include "core/database/ParameterRanges.h"
+#include "core/database/RunBrowserServices.h"
+#include "core/database/RunServices.h"
+#include "core/database/TdmKeldar.h"
+#include "core/report/ReportService.h"
+#include "core/shell/Prompter.h"
+#include "core/shell/Version.h"
+#include "core/txw/TKeldarExportFiles.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStackedLayout>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace keldar::app {
+
+namespace {
+
+/// Shows a grid column's values centred.
+class CentredDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->displayAlignment = Qt::AlignCenter;
+    }
+};
+
+/// A label whose click toggles a check box.
+class ToggleLabel : public QLabel
+{
+public:
+    ToggleLabel(const QString &text, QCheckBox &check, QWidget *parent)
+        : QLabel(text, parent), m_check(check)
+    {
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        QLabel::mouseReleaseEvent(event);
+        m_check.click();
+    }
+
+private:
+    QCheckBox &m_check;
+};
+
+/// The tables the run browser opens when it is activated, in this order.
+const char *const scenarioTables[] = {
+    "tblSubstancesLookup",   "tblLocations",
+    "tblDrainageRunoff",     "tblSchemes",
+    "tblMeteoStationsMD",    "tblMeteoStations",
+    "tblMeteoData",          "tblMeteoDataMD",
+    "qryLocationWaterBody",  "qryWaterBodyLocationCombination",
+    "tblWaterBodies",        "tblHydrologyWatercourse",
+    "tblLocationxWaterBody", "tblHydrologyPond",
+    "tblSediment",           "tblSedimentxBuildingBlock",
+    "tblBuildingBlocks",     "tblSimulationParameters",
+    "tblApplications",       "tblApplicationSchemes",
+    "tblSubstance_Macro",    "tblSegmentOutput",
+    "tblHydrologyOutput",    "tblHydrologyOptions",
+    "tblInitialConcWL",      "tblInitialConcSediment",
+};
+
+QPushButton *button(const QString &name, const QString &caption, const QString &hint,
+                    QWidget *parent)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setToolTip(hint);
+    return b;
+}
+
+} // namespace
+
+template <typename Fn> bool TfrmMain::guarded(Fn &&action)
+{
+    return runGuarded(m_env.prompter, std::forward<Fn>(action));
+}
+
+TfrmMain::TfrmMain(const RunBrowserEnvironment &environment, QWidget *parent)
+    : QDialog(parent), m_env(environment)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("KELDAR"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setMinimumSize(800, 580);
+    resize(800, 640);
+
+    auto *layout = new QVBoxLayout(this);
+    auto *menuBar = new QMenuBar(this);
+    menuBar->setObjectName(QStringLiteral("mmnMain_Keldar"));
+    layout->setMenuBar(menuBar);
+    auto *toolBar = new QToolBar(this);
+    toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    buildToolBar(*toolBar);
+    buildMenus(*menuBar);
+    layout->addWidget(toolBar);
+    layout->addWidget(buildBrowseGroup(), 2);
+    m_editor = new RunEditor(m_env, this);
+    layout->addWidget(m_editor, 3);
+    connect(m_editor, &RunEditor::viewErrorFileRequested, this, &TfrmMain::mniErrorFileClick);
+    connect(m_editor, &RunEditor::controlStatesChanged, this,
+            [this] { m_editor->updateSegmentButtons(); });
+
+    db::DataSet &runs = m_env.dm.dataSet(QStringLiteral("qryRuns"));
+    connect(&runs, &db::DataSet::currentChanged, this, &TfrmMain::currentRunChanged);
+    connect(&runs, &db::DataSet::reset, this, &TfrmMain::currentRunChanged);
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::buildToolBar(QToolBar &toolBar)
+{
+    toolBar.setToolButtonStyle(Qt::ToolButtonTextOnly);
+    toolBar.setMovable(false);
+    auto add = [this, &toolBar](const QString &name, const QString &caption, const QString &hint) {
+        QAction *action = toolBar.addAction(caption);
+        action->setObjectName(name);
+        action->setToolTip(hint);
+        return action;
+    };
+    QAction *projects = add(QStringLiteral("sbtProjects"), QStringLiteral(" Projects "),
+                            QStringLiteral("Return to projects"));
+    m_actCreateInput = add(QStringLiteral("btnCreateInput"), QStringLiteral(" View Inputfile "),
+                           QStringLiteral("View *.txw input file of selected run"));
+    m_actCalculate = add(QStringLiteral("btnCalculateSelected"), QStringLiteral(" Calculation "),
+                         QStringLiteral("Calculate selected runs\n\rOld results of selected runs "
+                                        "are moved to the recyclebin"));
+    toolBar.addSeparator();
+    QAction *help =
+        add(QStringLiteral("btnHelp"), QStringLiteral(" Help"), QStringLiteral("Goto the help"));
+    toolBar.addSeparator();
+    QAction *close = add(QStringLiteral("sbtClose"), QStringLiteral(" Close"),
+                         QStringLiteral("Closes the application"));
+    connect(projects, &QAction::triggered, this, &TfrmMain::sbtProjectsClick);
+    connect(m_actCreateInput, &QAction::triggered, this, &TfrmMain::btnCreateInputClick);
+    connect(m_actCalculate, &QAction::triggered, this, &TfrmMain::btnCalculateSelectedClick);
+    connect(help, &QAction::triggered, this, &TfrmMain::btnHelpClick);
+    connect(close, &QAction::triggered, this, &TfrmMain::sbtCloseClick);
+}
+
+void TfrmMain::buildMenus(QMenuBar &menuBar)
+{
+    auto item = [this](QMenu *menu, const QString &name, const QString &caption, auto handler) {
+        QAction *action = menu->addAction(caption);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    auto later = [this](QMenu *menu, const QString &name, const QString &caption) {
+        QAction *action = menu->addAction(caption);
+        action->setObjectName(name);
+        action->setEnabled(false);
+        action->setToolTip(notAvailableYetHint());
+        action->setStatusTip(notAvailableYetHint());
+        return action;
+    };
+    QMenu *file = menuBar.addMenu(QStringLiteral("&File"));
+    item(file, QStringLiteral("mniClose"), QStringLiteral("&Close"), &TfrmMain::sbtCloseClick);
+
+    QMenu *scenario = menuBar.addMenu(QStringLiteral("&Edit Scenario"));
+    item(scenario, QStringLiteral("mniProjects"), QStringLiteral("&Projects..."),
+         &TfrmMain::sbtProjectsClick);
+    later(scenario, QStringLiteral("mniLocations"), QStringLiteral("&Locations..."));
+    later(scenario, QStringLiteral("mniSubstance"), QStringLiteral("&Substance..."));
+    later(scenario, QStringLiteral("mniApplicationSchemes"),
+          QStringLiteral("&Application Schemes..."));
+    later(scenario, QStringLiteral("mniInitialConditions"),
+          QStringLiteral("&Initial conditions for pesticides..."));
+
+    QMenu *view = menuBar.addMenu(QStringLiteral("&View"));
+    QAction *input = item(view, QStringLiteral("mniInputFile"), QStringLiteral("&Input File..."),
+                          &TfrmMain::btnCreateInputClick);
+    input->setEnabled(m_actCreateInput->isEnabled());
+    input->setToolTip(m_actCreateInput->toolTip());
+    connect(m_actCreateInput, &QAction::changed, input, [this, input] {
+        input->setEnabled(m_actCreateInput->isEnabled());
+        input->setToolTip(m_actCreateInput->toolTip());
+    });
+    view->addSeparator();
+    item(view, QStringLiteral("mniReportFile"), QStringLiteral("&Report File..."),
+         &TfrmMain::btnReportClick);
+    item(view, QStringLiteral("mniSummaryOutputFile"), QStringLiteral("&Summary output file..."),
+         &TfrmMain::mniSummaryOutputFileClick);
+    view->addSeparator();
+    item(view, QStringLiteral("mniLogFile"), QStringLiteral("&Log File..."),
+         &TfrmMain::mniLogFileClick);
+    item(view, QStringLiteral("mniErrorFile"), QStringLiteral("&Error File..."),
+         &TfrmMain::mniErrorFileClick);
+
+    QMenu *runs = menuBar.addMenu(QStringLiteral("&Runs"));
+    item(runs, QStringLiteral("mniSelectallRuns"), QStringLiteral("&Select all Runs"),
+         &TfrmMain::mniSelectallRunsClick);
+    item(runs, QStringLiteral("mniDeselectallRuns"), QStringLiteral("&Deselect all Runs"),
+         &TfrmMain::mniDeselectallRunsClick);
+    runs->addSeparator();
+    QAction *deleteOutput = item(runs, QStringLiteral("mniDeleteoutputofselectedRun"),
+                                 QStringLiteral("&Delete output of selected Run"),
+                                 &TfrmMain::mniDeleteoutputofselectedRunClick);
+    deleteOutput->setToolTip(QStringLiteral("Remove files, to the recyclebin"));
+    deleteOutput->setStatusTip(deleteOutput->toolTip());
+    runs->setToolTipsVisible(true);
+
+    QMenu *graphs = menuBar.addMenu(QStringLiteral("&Graphs"));
+    later(graphs, QStringLiteral("mniGraphs"), QStringLiteral("&Graphs..."));
+    graphs->setToolTipsVisible(true);
+    scenario->setToolTipsVisible(true);
+
+    QMenu *help = menuBar.addMenu(QStringLiteral("&Help"));
+    item(help, QStringLiteral("mniContentandIndex"), QStringLiteral("&Contents and Index"),
+         &TfrmMain::mniContentandIndexClick);
+    help->addSeparator();
+    item(help, QStringLiteral("mniAbout"), QStringLiteral("&About..."), &TfrmMain::mniAboutClick);
+}
+
+QGroupBox *TfrmMain::buildBrowseGroup()
+{
+    auto *box = new QGroupBox(QStringLiteral(" Browse Runs "), this);
+    box->setObjectName(QStringLiteral("grbKeldarProjects"));
+    auto *layout = new QHBoxLayout(box);
+
+    db::DataSet &runs = m_env.dm.dataSet(QStringLiteral("qryRuns"));
+    m_gridModel =
+        new DataSetTableModel(runs, m_env.prompter,
+                              {{QStringLiteral("RunID"), QStringLiteral("RunID"), true},
+                               {QStringLiteral("Selected"), QStringLiteral("Selected"), true},
+                               {QStringLiteral("Locked"), QStringLiteral("Focus run"), true},
+                               {QStringLiteral("Name"), QStringLiteral("Name"), true},
+                               {QStringLiteral("RunResults"), QStringLiteral("Results"), true}},
+                              this);
+    auto *gridArea = new QWidget(box);
+    auto *stack = new QStackedLayout(gridArea);
+    stack->setStackingMode(QStackedLayout::StackAll);
+    m_grid = new QTableView(gridArea);
+    m_grid->setObjectName(QStringLiteral("grdRuns"));
+    m_grid->setModel(m_gridModel);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->verticalHeader()->setDefaultSectionSize(20);
+    auto *centred = new CentredDelegate(m_grid);
+    m_grid->setItemDelegateForColumn(0, centred);
+    m_grid->setItemDelegateForColumn(4, centred);
+    // The widths of the original layout, a little wider for today's fonts.
+    const int widths[] = {80, 60, 70, 230, 90};
+    for (int column = 0; column < 5; ++column) {
+        m_grid->setColumnWidth(column, widths[column]);
+    }
+    followCurrentRow(*m_grid, *m_gridModel, m_env.prompter);
+    connect(m_grid, &QTableView::doubleClicked, this, &TfrmMain::grdRunsDblClick);
+    m_waitLabel = new QLabel(QStringLiteral("Wait for grid to be displayed ..."), gridArea);
+    m_waitLabel->setObjectName(QStringLiteral("Label8"));
+    m_waitLabel->setAlignment(Qt::AlignCenter);
+    stack->addWidget(m_grid);
+    stack->addWidget(m_waitLabel);
+    stack->setCurrentWidget(m_grid);
+    layout->addWidget(gridArea, 1);
+
+    auto *side = new QVBoxLayout;
+    m_navigator = new NavigatorBar(runs, m_env.prompter, box);
+    m_navigator->setObjectName(QStringLiteral("navRunsFull"));
+    m_navigator->setConfirmDelete(false); // the rules ask "Delete record ?" themselves
+    connect(m_navigator, &NavigatorBar::clicked, this, &TfrmMain::navRunsFullClick);
+    side->addWidget(m_navigator);
+    m_btnReport = button(QStringLiteral("btnReport"), QStringLiteral("Report"),
+                         QStringLiteral("Shows a report of the selected run"), box);
+    m_btnGraphs =
+        button(QStringLiteral("btnGraphs"), QStringLiteral("Graphs"), notAvailableYetHint(), box);
+    m_btnGraphs->setEnabled(false);
+    m_btnCopy = button(QStringLiteral("btnCopy"), QStringLiteral("Copy"),
+                       QStringLiteral("Copies the selected run"), box);
+    m_cbxGraphicalOutput = new QCheckBox(QStringLiteral("All files for graphical"), box);
+    m_cbxGraphicalOutput->setObjectName(QStringLiteral("cbxGraphicalOutput"));
+    const QString selectedOnly = QStringLiteral("Only 'Selected' Runs will be affected");
+    m_cbxGraphicalOutput->setToolTip(selectedOnly);
+    auto *graphicalLabel =
+        new ToggleLabel(QStringLiteral("output selected"), *m_cbxGraphicalOutput, box);
+    graphicalLabel->setObjectName(QStringLiteral("lblGraphicalOutput"));
+    graphicalLabel->setToolTip(selectedOnly);
+    side->addWidget(m_btnReport);
+    side->addWidget(m_btnGraphs);
+    side->addWidget(m_cbxGraphicalOutput);
+    side->addWidget(graphicalLabel);
+    side->addWidget(m_btnCopy);
+    side->addStretch(1);
+    layout->addLayout(side);
+
+    connect(m_btnReport, &QPushButton::clicked, this, &TfrmMain::btnReportClick);
+    connect(m_btnCopy, &QPushButton::clicked, this, &TfrmMain::btnCopyClick);
+    connect(m_cbxGraphicalOutput, &QCheckBox::clicked, this, &TfrmMain::cbxGraphicalOutputClick);
+    return box;
+}
+
+bool TfrmMain::hasRuns() const
+{
+    const db::DataSet &runs = m_env.dm.dataSet(QStringLiteral("qryRuns"));
+    return runs.isOpen() && runs.recordCount() > 0;
+}
+
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_firstActivation) {
+        FormActivate();
+    }
+}
+
+void TfrmMain::OpenScenarioTables()
+{
+    db::TdmKeldar &dm = m_env.dm;
+    // The ranges go on the fields before the tables open: a range can then name a column that
+    // only some of the data sets over its table show.
+    if (m_firstActivation) {
+        db::LoadParameterRanges(dm, m_env.paths.parameterRangeFilePath());
+        m_firstActivation = false;
+    }
+    for (const char *name : scenarioTables) {
+        dm.OpenUnfiltered(dm.dataSet(QString::fromLatin1(name)));
+    }
+    db::FilterRunsOfCurrentMap(dm);
+    if (hasRuns()) {
+        db::CheckRunFilesFolder(dm);
+    }
+    dm.OpenUnfiltered(dm.dataSet(QStringLiteral("tblCrops")));
+}
+
+void TfrmMain::CloseScenarioTables()
+{
+    db::TdmKeldar &dm = m_env.dm;
+    for (const char *name : scenarioTables) {
+        if (qstrcmp(name, "tblSediment") != 0) {
+            dm.CloseIfOpen(dm.dataSet(QString::fromLatin1(name)));
+        }
+    }
+    for (const char *name : {"qryRuns", "qryWaterbody", "tblCrops"}) {
+        dm.CloseIfOpen(dm.dataSet(QString::fromLatin1(name)));
+    }
+}
+
+void TfrmMain::FormActivate()
+{
+    const WaitCursor wait;
+    guarded([this] {
+        db::TdmKeldar &dm = m_env.dm;
+        dm.OpenUnfiltered(dm.dataSet(QStringLiteral("tblProjects")));
+        dm.OpenUnfiltered(dm.dataSet(QStringLiteral("tblMapxProject")));
+        OpenScenarioTables();
+    });
+    m_firstActivation = false;
+    m_editor->loadLookups();
+    if (hasRuns()) {
+        guarded([this] { db::UpdateAllRunResults(m_env.dm); });
+        currentRunChanged();
+    } else {
+        m_editor->pages().setEnabled(false);
+        m_env.prompter.tell(MessageKind::Information,
+                            QStringLiteral("No runs yet in project. Create runs with + button "
+                                           "first."));
+    }
+    db::DataSet &projects = m_env.dm.dataSet(QStringLiteral("tblProjects"));
+    if (projects.isOpen() && projects.currentIndex() >= 0) {
+        setWindowTitle(QStringLiteral("KELDAR project : ") + projects.text(QStringLiteral("Name")));
+    }
+    UpdateControlStates();
+}
+
+void TfrmMain::currentRunChanged()
+{
+    db::TdmKeldar &dm = m_env.dm;
+    if (m_inRunChange || m_firstActivation || dm.state().runInsertPending) {
+        return;
+    }
+    m_inRunChange = true;
+    const WaitCursor wait;
+    db::DataSet &runs = dm.dataSet(QStringLiteral("qryRuns"));
+    const bool rows = hasRuns();
+    m_editor->pages().setEnabled(rows);
+    if (rows && runs.currentIndex() >= 0 && runs.state() != db::DataSetState::Insert) {
+        db::DataSet &projects = dm.dataSet(QStringLiteral("tblProjects"));
+        const bool found =
+            projects.isOpen() &&
+            projects.locate(QStringLiteral("ProjectID"), runs.value(QStringLiteral("ProjectID")));
+        if (found) {
+            guarded([&] {
+                db::SetPondOption(dm);
+                db::DataSet &combination =
+                    dm.dataSet(QStringLiteral("qryWaterBodyLocationCombination"));
+                combination.close();
+                combination.setParam(QStringLiteral("pCode"),
+                                     runs.value(QStringLiteral("LocationCode")));
+                combination.open();
+            });
+            m_editor->runChanged();
+        }
+    }
+    UpdateControlStates();
+    m_inRunChange = false;
+}
+
+void TfrmMain::UpdateControlStates()
+{
+    db::TdmKeldar &dm = m_env.dm;
+    m_editor->updateSegmentButtons();
+    bool focus = false;
+    guarded([&] { focus = db::RefreshFocusFlag(dm); });
+    m_btnCopy->setEnabled(!focus && hasRuns());
+    if (focus) {
+        m_navigator->setVisibleButtons({NavButton::First, NavButton::Last});
+    } else {
+        m_navigator->setVisibleButtons({NavButton::First, NavButton::Last, NavButton::Insert,
+                                        NavButton::Delete, NavButton::Post, NavButton::Cancel});
+    }
+    m_editor->setFocusProject(focus);
+    m_editor->pages().setEnabled(hasRuns());
+
+    bool available = false;
+    db::DataSet &runs = dm.dataSet(QStringLiteral("qryRuns"));
+    if (hasRuns() && runs.currentIndex() >= 0 && !runs.isEditing()) {
+        guarded([&] { available = db::UpdateRunResult(dm); });
+    }
+    m_btnReport->setEnabled(available);
+}
+
+// --- selecting, creating, copying runs ---------------------------------------------------------
+
+void TfrmMain::grdRunsDblClick()
+{
+    guarded([this] { db::ToggleRunSelected(m_env.dm); });
+}
+
+void TfrmMain::mniSelectallRunsClick()
+{
+    guarded([this] { db::SetAllRunsSelected(m_env.dm, true); });
+}
+
+void TfrmMain::mniDeselectallRunsClick()
+{
+    guarded([this] { db::SetAllRunsSelected(m_env.dm, false); });
+}
+
+void TfrmMain::navRunsFullClick(NavButton pressed)
+{
+    db::TdmKeldar &dm = m_env.dm;
+    if (pressed == NavButton::Insert) {
+        const bool created = guarded([&] { db::CreateProjectWithRun(dm, m_env.clock); });
+        db::DataSet &runs = dm.dataSet(QStringLiteral("qryRuns"));
+        if (!created && runs.state() == db::DataSetState::Insert) {
+            guarded([&] { runs.cancel(); });
+        }
+        currentRunChanged();
+    } else if (pressed == NavButton::Cancel) {
+        guarded([&] { dm.dataSet(QStringLiteral("tblSimulationParameters")).cancel(); });
+        UpdateControlStates();
+    } else {
+        UpdateControlStates();
+    }
+}
+
+void TfrmMain::btnCopyClick()
+{
+    if (!hasRuns()) {
+        return;
+    }
+    const WaitCursor wait;
+    guarded([this] { db::CopyCurrentRun(m_env.dm); });
+    currentRunChanged();
+}
+
+void TfrmMain::cbxGraphicalOutputClick()
+{
+    if (!hasRuns()) {
+        return;
+    }
+    const WaitCursor wait;
+    guarded([this] {
+        calc::ApplyOutputPresetToSelectedRuns(m_env.dm, m_cbxGraphicalOutput->isChecked());
+    });
+}
+
+// --- files, report and calculation of the current run ------------------------------------------
+
+void TfrmMain::PrepareCurrentRun()
+{
+    if (!hasRuns()) {
+        return;
+    }
+    const WaitCursor wait;
+    calc::PrepareOptions options;
+    options.graphicalOutput = m_cbxGraphicalOutput->isChecked();
+    options.closingProgram = m_closeProgram;
+    calc::PrepareCurrentRun(m_env.dm, options);
+    m_editor->FillSegmentLists();
+    m_editor->SyncHydrologyCurves();
+}
+
+void TfrmMain::showRunFile(const QString &fileName)
+{
+    if (fileName.isEmpty()) {
+        return;
+    }
+    report::ReportService service(m_env.dm);
+    ShowTextFile(fileName, this,
+                 [&service](const QString &text) { service.StoreSummaryText(text); });
+}
+
+void TfrmMain::btnCreateInputClick()
+{
+    if (!hasRuns()) {
+        return;
+    }
+    db::TdmKeldar &dm = m_env.dm;
+    guarded([&] {
+        db::DataSet &runs = dm.dataSet(QStringLiteral("qryRuns"));
+        dm.PostIfEditing(runs);
+        if (!db::isRunSelected(runs.text(QStringLiteral("Selected")))) {
+            m_env.prompter.tell(MessageKind::Plain,
+                                QStringLiteral("Select the run first \n\r(double click on the run "
+                                               "to set selected to Yes)"));
+            return;
+        }
+        calc::PrepareOptions options;
+        options.graphicalOutput = m_cbxGraphicalOutput->isChecked();
+        const calc::PreparedRun prepared = calc::PrepareCurrentRun(dm, options);
+        m_editor->FillSegmentLists();
+        const QString folder = db::RunFilesFolder(dm);
+        if (prepared.runId.isEmpty() || folder.isEmpty()) {
+            return;
+        }
+        txw::TKeldarExportFiles writer(m_env.prompter,
+                                       calc::CalculationSettings::defaultExportEnvironment());
+        if (writer.WriteInputFile(calc::LoadRunInput(dm, prepared, folder))) {
+            showRunFile(db::InputFileName(dm));
+        }
+    });
+}
+
+void TfrmMain::btnCalculateSelectedClick()
+{
+    if (!hasRuns() || m_calculationBusy) {
+        return;
+    }
+    db::TdmKeldar &dm = m_env.dm;
+    if (!guarded([&] { dm.PostIfEditing(dm.dataSet(QStringLiteral("qryRuns"))); })) {
+        return;
+    }
+    calc::CalculationSettings settings;
+    settings.modelProgram = m_env.paths.modelExecutable();
+    settings.prepare.graphicalOutput = m_cbxGraphicalOutput->isChecked();
+
+    QProgressDialog progress(QStringLiteral("Preparing the calculation ..."),
+                             QStringLiteral("Cancel after this run"), 0, 1, this);
+    progress.setObjectName(QStringLiteral("dlgCalculationProgress"));
+    progress.setWindowTitle(QStringLiteral("Calculation"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+
+    calc::CalculationCallbacks callbacks;
+    callbacks.runStarting = [&progress](const calc::CalculationProgress &at) {
+        progress.setMaximum(at.count);
+        progress.setValue(at.index - 1);
+        progress.setLabelText(QStringLiteral("Calculating run %1 of %2: %3")
+                                  .arg(at.index)
+                                  .arg(at.count)
+                                  .arg(at.runId));
+        QCoreApplication::processEvents();
+    };
+    callbacks.onSlice = [] { QCoreApplication::processEvents(); };
+    callbacks.cancelRequested = [&progress] {
+        QCoreApplication::processEvents();
+        return progress.wasCanceled();
+    };
+
+    m_calculationBusy = true;
+    {
+        const WaitCursor wait;
+        progress.show();
+        guarded([&] {
+            calc::Calculation calculation(dm, m_env.prompter, m_env.runner, m_env.recycler,
+                                          settings);
+            calculation.calculateSelected(callbacks);
+        });
+        progress.close();
+    }
+    m_calculationBusy = false;
+    UpdateControlStates();
+    m_editor->tbsRunStatusShow();
+}
+
+void TfrmMain::btnReportClick()
+{
+    if (!hasRuns()) {
+        return;
+    }
+    db::TdmKeldar &dm = m_env.dm;
+    db::DataSet &runs = dm.dataSet(QStringLiteral("qryRuns"));
+    guarded([&] {
+        dm.PostIfEditing(runs);
+        const QString runId = runs.text(QStringLiteral("RunID"));
+        PrepareCurrentRun();
+        report::ReportService service(dm);
+        const report::SummaryReport report = service.BuildSummaryReport(runId);
+        runs.suspendNotifications();
+        runs.locate(QStringLiteral("RunID"), runId);
+        runs.resumeNotifications();
+        if (!report.ok) {
+            m_env.prompter.tell(MessageKind::Error, report.errorMessage);
+            return;
+        }
+        showReport(report.text(), runId, this);
+    });
+}
+
+void TfrmMain::mniSummaryOutputFileClick()
+{
+    if (!hasRuns()) {
+        return;
+    }
+    guarded([this] {
+        db::DataSet &runs = m_env.dm.dataSet(QStringLiteral("qryRuns"));
+        if (runs.text(QStringLiteral("RunResults")).toUpper() == QLatin1String("AVAILABLE")) {
+            showRunFile(db::SummaryFileName(m_env.dm));
+        }
+    });
+}
+
+void TfrmMain::mniErrorFileClick()
+{
+    if (hasRuns()) {
+        guarded([this] { showRunFile(db::ErrorFileName(m_env.dm)); });
+    }
+}
+
+void TfrmMain::mniLogFileClick()
+{
+    if (hasRuns()) {
+        guarded([this] { showRunFile(db::EchoFileName(m_env.dm)); });
+    }
+}
+
+void TfrmMain::mniDeleteoutputofselectedRunClick()
+{
+    if (!hasRuns()) {
+        return;
+    }
+    guarded([this] { db::RecycleRunOutputs(m_env.dm, m_env.recycler); });
+    m_editor->tbsRunStatusShow();
+}
+
+// --- other commands and closing ----------------------------------------------------------------
+
+void TfrmMain::btnHelpClick()
+{
+    m_env.prompter.tell(MessageKind::Information, QStringLiteral("Not implemented yet"));
+}
+
+void TfrmMain::mniContentandIndexClick()
+{
+    m_env.prompter.tell(MessageKind::Information, QStringLiteral("not implemented yet"));
+}
+
+void TfrmMain::mniAboutClick()
+{
+    AboutWindow about({shell::guiVersionText(), shell::modelVersionText(), shell::noticeText()},
+                      this);
+    about.exec();
+}
+
+void TfrmMain::sbtCloseClick()
+{
+    m_closeProgram = true;
+    close();
+}
+
+void TfrmMain::sbtProjectsClick()
+{
+    m_closeProgram = false;
+    close();
+}
+
+void TfrmMain::reject()
+{
+    close();
+}
+
+bool TfrmMain::FormClose()
+{
+    if (m_calculationBusy) {
+        return false;
+    }
+    db::TdmKeldar &dm = m_env.dm;
+    if (!guarded([&] { dm.PostIfEditing(dm.dataSet(QStringLiteral("qryRuns"))); })) {
+        return false;
+    }
+    const QString question =
+        m_closeProgram ? QStringLiteral("Close GUI ?") : QStringLiteral("Return to Projects ?");
+    if (m_env.prompter.ask(MessageKind::Confirmation, question, {Button::Yes, Button::No},
+                           Button::Yes) != Button::Yes) {
+        return false;
+    }
+    guarded([this] { PrepareCurrentRun(); });
+    guarded([&] {
+        CloseScenarioTables();
+        if (m_closeProgram) {
+            dm.CloseIfOpen(dm.dataSet(QStringLiteral("tblMapxProject")));
+            dm.CloseIfOpen(dm.dataSet(QStringLiteral("tblProjects")));
+        }
+    });
+    return true;
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    if (!FormClose()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    done(m_closeProgram ? QDialog::Accepted : QDialog::Rejected);
+}
+
+bool ShowRunBrowser(const RunBrowserEnvironment &environment, QWidget *owner)
+{
+    TfrmMain window(environment, owner);
+    window.exec();
+    return window.closeProgram();
+}
+
+} // namespace keldar::app

@@ -1,0 +1,129 @@
+// `keldar export`: writes the model input file and the meteo file of one run.
+
+#include "cli/Command.h"
+#include "core/calc/Calculation.h"
+#include "core/calc/PrepareCurrentRun.h"
+#include "core/calc/RunInputLoader.h"
+#include "core/database/Clock.h"
+#include "core/database/EditRules.h"
+#include "core/database/RunServices.h"
+#include "core/database/TdmKeldar.h"
+#include "core/runs/RunFiles.h"
+#include "core/shell/Prompter.h"
+#include "core/txw/MeteoFileWriter.h"
+#include "core/txw/TKeldarExportFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <memory>
+#include <ostream>
+
+namespace keldar::cli {
+namespace {
+
+/// Messages go to standard error; questions take their default answer.
+class ExportPrompter : public Prompter
+{
+public:
+    explicit ExportPrompter(std::ostream &err) : m_err(err) {}
+    Button ask(MessageKind, const QString &text, std::vector<Button>, Button defaultButton) override
+    {
+        m_err << "keldar export: " << text.toStdString() << "\n";
+        return defaultButton;
+    }
+
+private:
+    std::ostream &m_err;
+};
+
+int exportRun(CommandContext &context)
+{
+    QStringList args = context.args;
+    QString dir;
+    const qsizetype dirAt = args.indexOf(QStringLiteral("--dir"));
+    if (dirAt >= 0) {
+        if (dirAt + 1 >= args.size()) {
+            throw UsageError{QStringLiteral("--dir needs a folder")};
+        }
+        dir = args[dirAt + 1];
+        args.remove(dirAt, 2);
+    }
+    for (const QString &arg : args) {
+        if (arg.startsWith(QLatin1String("--"))) {
+            throw UsageError{QStringLiteral("unknown option ") + arg};
+        }
+    }
+    if (args.size() != 1) {
+        throw UsageError{args.isEmpty() ? QStringLiteral("a RunID is needed")
+                                        : QStringLiteral("unexpected argument ") + args[1]};
+    }
+    const QString runId = args.front();
+
+    ExportPrompter prompter(context.err);
+    runs::TrashRecycler recycler;
+    db::SystemClock clock;
+    std::unique_ptr<db::EditRules> rules; // declared first: the module goes first
+    std::unique_ptr<db::TdmKeldar> dm;
+    try {
+        dm = std::make_unique<db::TdmKeldar>(prompter,
+                                             db::DatabaseOptions{{}, context.databasePath});
+    } catch (const db::DatabaseNotFound &) {
+        return int(ExitError);
+    }
+    rules = db::install(*dm, recycler, clock);
+
+    if (!calc::OpenProjectOfRun(*dm, runId)) {
+        context.err << "keldar export: there is no run '" << runId.toStdString()
+                    << "' in a project\n";
+        return int(ExitError);
+    }
+    const calc::PreparedRun prepared = calc::PrepareCurrentRun(*dm);
+    QString folder;
+    if (dir.isEmpty()) {
+        folder = db::RunFilesFolder(*dm); // an empty project path has been reported
+        if (folder.isEmpty()) {
+            return int(ExitError);
+        }
+    } else {
+        if (!QDir().mkpath(dir)) {
+            context.err << "keldar export: the folder '" << dir.toStdString()
+                        << "' cannot be made\n";
+            return int(ExitError);
+        }
+        folder = QFileInfo(dir).absoluteFilePath();
+    }
+
+    txw::TKeldarExportFiles writer(prompter,
+                                   calc::CalculationSettings::defaultExportEnvironment());
+    try {
+        if (!writer.WriteInputFile(calc::LoadRunInput(*dm, prepared, folder))) {
+            return int(ExitRefused); // the check's message is on standard error
+        }
+    } catch (const Aborted &) {
+        return int(ExitError); // the missing folder has been reported
+    }
+    context.out << writer.CurrentFileName().toStdString() << "\n";
+
+    const calc::StationData station = calc::LoadStationOfLocation(*dm, prepared.locationCode);
+    if (station.stationCode.isEmpty() ||
+        !txw::WriteMeteoDataFile(folder, station.stationCode, station.station, station.rows,
+                                 QDate::currentDate())) {
+        context.err << "keldar export: " << calc::meteoFileMessage(prepared.locationCode).toStdString()
+                    << "\n";
+        return int(ExitError);
+    }
+    context.out << QDir(folder).filePath(txw::MeteoFileNameOf(station.stationCode)).toStdString()
+                << "\n";
+    return int(ExitOk);
+}
+
+const CommandRegistration exportRegistration(
+    "export",
+    {"export RUNID [--dir DIR]",
+     "Prepares a run and writes its model input file (.txw) and meteo file (.met) into its "
+     "run-files folder or DIR; prints the paths written. Exit code 3 when a check refuses the "
+     "run.",
+     exportRun});
+
+} // namespace
+} // namespace keldar::cli

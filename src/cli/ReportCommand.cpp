@@ -1,0 +1,80 @@
+// `keldar report RUNID`: builds the summary report of a calculated run, keeps it in the
+// database's report store as the windowed program does, and prints it.
+
+#include "cli/Command.h"
+#include "core/database/TdmKeldar.h"
+#include "core/report/ReportService.h"
+#include "core/shell/Prompter.h"
+
+#include <memory>
+#include <ostream>
+
+namespace keldar::cli {
+namespace {
+
+/// Messages of the database module go to standard error; questions take their default answer.
+class ReportPrompter : public Prompter
+{
+public:
+    explicit ReportPrompter(std::ostream &err) : m_err(err) {}
+    Button ask(MessageKind, const QString &text, std::vector<Button>, Button defaultButton) override
+    {
+        m_err << text.toStdString() << "\n";
+        return defaultButton;
+    }
+
+private:
+    std::ostream &m_err;
+};
+
+/// A message for the terminal: the line breaks of the message boxes ("\r\n", "\n\r") become
+/// plain line feeds.
+std::string terminalText(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text.toStdString();
+}
+
+int printReport(CommandContext &context)
+{
+    for (const QString &arg : context.args) {
+        if (arg.startsWith(QLatin1String("--"))) {
+            throw UsageError{QStringLiteral("unknown option ") + arg};
+        }
+    }
+    if (context.args.size() != 1) {
+        throw UsageError{context.args.isEmpty()
+                             ? QStringLiteral("a RunID is needed")
+                             : QStringLiteral("unexpected argument ") + context.args[1]};
+    }
+    ReportPrompter prompter(context.err);
+    std::unique_ptr<db::TdmKeldar> dm;
+    try {
+        dm = std::make_unique<db::TdmKeldar>(prompter,
+                                             db::DatabaseOptions{{}, context.databasePath});
+    } catch (const db::DatabaseNotFound &) {
+        return int(ExitError); // the messages are on standard error already
+    }
+    report::ReportService service(*dm);
+    const report::SummaryReport report = service.BuildSummaryReport(context.args.front());
+    if (!report.ok) {
+        context.err << "keldar report: " << terminalText(report.errorMessage) << "\n";
+        return int(ExitError);
+    }
+    // UTF-8 with LF line ends; the stored record keeps CR LF.
+    for (const QString &line : report.lines) {
+        context.out << line.toStdString() << "\n";
+    }
+    return int(ExitOk);
+}
+
+const CommandRegistration reportRegistration(
+    "report", {"report RUNID",
+               "Builds the summary report of a calculated run from its \".sum\" file, stores it "
+               "as the database's report record and prints it (UTF-8, LF line ends).",
+               printReport});
+
+} // namespace
+} // namespace keldar::cli

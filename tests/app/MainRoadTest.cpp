@@ -1,0 +1,176 @@
+#include "RunBrowserFixture.h"
+#include "app/report/ReportWindow.h"
+#include "app/shell/FileViewWindow.h"
+#include "app/widgets/NavigatorBar.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+
+using keldar::Button;
+using keldar::app::NavButton;
+using keldar::app::NavigatorBar;
+using keldar::test::child;
+
+namespace {
+
+/// The road of a user through the run browser with the stand-in model: add a run, edit a run,
+/// calculate it, look at its input file, its status and its report.
+class MainRoad : public keldar::test::RunBrowserFixture
+{
+protected:
+    void SetUp() override
+    {
+        RunBrowserFixture::SetUp();
+        m_oldModel = qgetenv("KELDAR_MODEL");
+        qputenv("KELDAR_MODEL", QByteArrayLiteral(KELDAR_BIN_DIR "/keldar_focus"));
+        ASSERT_TRUE(QFileInfo(QStringLiteral(KELDAR_BIN_DIR "/keldar_focus")).isExecutable())
+            << "the stand-in model is built with the whole project";
+    }
+
+    void TearDown() override
+    {
+        if (m_oldModel.isEmpty()) {
+            qunsetenv("KELDAR_MODEL");
+        } else {
+            qputenv("KELDAR_MODEL", m_oldModel);
+        }
+        RunBrowserFixture::TearDown();
+    }
+
+    QString gridText(int row, int column)
+    {
+        auto *grid = child<QTableView>(*window, QStringLiteral("grdRuns"));
+        return grid->model()->index(row, column).data().toString();
+    }
+    int rowOf(const QString &runId)
+    {
+        auto *grid = child<QTableView>(*window, QStringLiteral("grdRuns"));
+        for (int row = 0; row < grid->model()->rowCount(); ++row) {
+            if (gridText(row, 0) == runId) {
+                return row;
+            }
+        }
+        return -1;
+    }
+
+private:
+    QByteArray m_oldModel;
+};
+
+TEST_F(MainRoad, addEditCalculateAndReport)
+{
+    keldar::app::TfrmMain &w = openWindow();
+    auto *navigator = child<NavigatorBar>(w, QStringLiteral("navRunsFull"));
+
+    // A new run appears in the grid and becomes current.
+    ASSERT_TRUE(navigator->press(NavButton::Insert));
+    EXPECT_EQ(rowOf(QStringLiteral("000000004")), 3);
+    EXPECT_EQ(runs().text(QStringLiteral("RunID")), QStringLiteral("000000004"));
+
+    // Only the ditch run is calculated.
+    w.findChild<QAction *>(QStringLiteral("mniDeselectallRuns"))->trigger();
+    ASSERT_TRUE(runs().locate(QStringLiteral("RunID"), QStringLiteral("000000001")));
+    w.grdRunsDblClick();
+    EXPECT_EQ(gridText(0, 1), QStringLiteral("Yes"));
+
+    // Edit its name and save it.
+    auto *name = child<QLineEdit>(w, QStringLiteral("edtRunName"));
+    name->setText(QStringLiteral("Road ditch"));
+    emit name->editingFinished();
+    prompter.script({Button::Yes});
+    ASSERT_TRUE(navigator->press(NavButton::Post));
+    EXPECT_EQ(gridText(0, 3), QStringLiteral("Road ditch"));
+
+    // Its input file, written and shown in the file viewer.
+    QString shownFile;
+    keldar::test::onNextModal<keldar::app::FileViewWindow>(
+        [&shownFile](keldar::app::FileViewWindow &viewer) {
+            shownFile = viewer.text();
+            viewer.close();
+        });
+    w.findChild<QAction *>(QStringLiteral("btnCreateInput"))->trigger();
+    const QString inputFile = projectFolder() + QStringLiteral("/keldar/000000001.txw");
+    EXPECT_TRUE(QFileInfo::exists(inputFile));
+    EXPECT_FALSE(shownFile.isEmpty());
+
+    // Calculate: the stand-in model runs, the grid shows the result.
+    prompter.shown.clear();
+    w.findChild<QAction *>(QStringLiteral("btnCalculateSelected"))->trigger();
+    EXPECT_FALSE(w.calculationBusy());
+    EXPECT_EQ(gridText(0, 4), QStringLiteral("Available")) << [this] {
+        QStringList texts;
+        for (const QString &text : prompter.texts()) {
+            texts << text;
+        }
+        return texts.join(QLatin1Char('\n')).toStdString();
+    }();
+    EXPECT_EQ(gridText(1, 4), QStringLiteral("Not available"));
+    EXPECT_TRUE(QFileInfo::exists(projectFolder() + QStringLiteral("/keldar/000000001.sum")));
+    EXPECT_TRUE(child<QPushButton>(w, QStringLiteral("btnReport"))->isEnabled());
+
+    // The run-status page shows the model's messages.
+    child<QTabWidget>(w, QStringLiteral("pgcEditRun"))->setCurrentIndex(3);
+    EXPECT_NE(child<QPlainTextEdit>(w, QStringLiteral("memErrorMessages"))->toPlainText(),
+              QStringLiteral("Run not yet executed, so error file not yet available."));
+    EXPECT_TRUE(child<QPushButton>(w, QStringLiteral("btnViewErrorFile"))->isEnabled());
+
+    // The report of the run.
+    QString report;
+    keldar::test::onNextModal<keldar::app::ReportWindow>(
+        [&report](keldar::app::ReportWindow &preview) {
+            report = preview.text();
+            preview.close();
+        });
+    child<QPushButton>(w, QStringLiteral("btnReport"))->click();
+    EXPECT_TRUE(report.contains(QStringLiteral("000000001"))) << report.toStdString();
+    EXPECT_EQ(runs().text(QStringLiteral("RunID")), QStringLiteral("000000001"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM KeldarSummaryFile")).toInt(), 1);
+}
+
+TEST_F(MainRoad, viewingTheInputFileWantsASelectedRun)
+{
+    keldar::app::TfrmMain &w = openWindow();
+    ASSERT_TRUE(runs().locate(QStringLiteral("RunID"), QStringLiteral("000000002")));
+    w.grdRunsDblClick();
+    prompter.shown.clear();
+    w.findChild<QAction *>(QStringLiteral("btnCreateInput"))->trigger();
+    EXPECT_EQ(prompter.texts(),
+              std::vector<QString>{QStringLiteral(
+                  "Select the run first \n\r(double click on the run to set selected to Yes)")});
+    EXPECT_FALSE(QFileInfo::exists(projectFolder() + QStringLiteral("/keldar/000000002.txw")));
+}
+
+TEST_F(MainRoad, theCalculationShowsItsProgressAndStopsAfterTheCurrentRun)
+{
+    keldar::app::TfrmMain &w = openWindow();
+    QString label;
+    bool busyMeanwhile = false;
+    keldar::test::onNextModal<QProgressDialog>([&](QProgressDialog &progress) {
+        label = progress.labelText();
+        busyMeanwhile = w.calculationBusy();
+        w.sbtProjectsClick(); // refused without a question while the model runs
+        progress.cancel();
+    });
+    w.findChild<QAction *>(QStringLiteral("btnCalculateSelected"))->trigger();
+
+    EXPECT_TRUE(label.startsWith(QStringLiteral("Calculating run "))) << label.toStdString();
+    EXPECT_TRUE(label.contains(QStringLiteral(" of 3: 00000000"))) << label.toStdString();
+    EXPECT_TRUE(busyMeanwhile);
+    EXPECT_FALSE(w.calculationBusy());
+    EXPECT_TRUE(w.isVisible());
+    for (const QString &text : prompter.texts()) {
+        EXPECT_NE(text, QStringLiteral("Return to Projects ?"));
+    }
+    EXPECT_EQ(gridText(0, 4), QStringLiteral("Available"));
+    // Cancelled before the last run: it keeps no results.
+    EXPECT_EQ(gridText(2, 4), QStringLiteral("Not available"));
+    EXPECT_FALSE(QFileInfo::exists(projectFolder() + QStringLiteral("/keldar/000000003.sum")));
+}
+
+} // namespace

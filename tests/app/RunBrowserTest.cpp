@@ -1,0 +1,479 @@
+#include "RunBrowserFixture.h"
+#include "app/shell/FileViewWindow.h"
+#include "app/widgets/NavigatorBar.h"
+#include "core/database/EditRules.h"
+#include "support/TempDir.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+using keldar::Button;
+using keldar::app::NavButton;
+using keldar::app::NavigatorBar;
+using keldar::test::child;
+
+namespace {
+
+class RunBrowser : public keldar::test::RunBrowserFixture
+{
+protected:
+    /// Every message shown so far, one a line (for failure output).
+    std::string shownTexts() const
+    {
+        QStringList lines;
+        for (const QString &text : prompter.texts()) {
+            lines << text;
+        }
+        return lines.join(QLatin1Char('\n')).toStdString();
+    }
+    QString gridText(int row, int column)
+    {
+        auto *grid = child<QTableView>(*window, QStringLiteral("grdRuns"));
+        return grid->model()->index(row, column).data().toString();
+    }
+    int gridRows()
+    {
+        return child<QTableView>(*window, QStringLiteral("grdRuns"))->model()->rowCount();
+    }
+    NavigatorBar &navigator()
+    {
+        return *child<NavigatorBar>(*window, QStringLiteral("navRunsFull"));
+    }
+    void goToRun(const QString &runId)
+    {
+        ASSERT_TRUE(runs().locate(QStringLiteral("RunID"), runId));
+    }
+    /// Types into a bound line edit and finishes the edit, as the user does.
+    void type(const QString &name, const QString &text)
+    {
+        auto *edit = child<QLineEdit>(*window, name);
+        edit->setText(text);
+        emit edit->editingFinished();
+    }
+};
+
+TEST_F(RunBrowser, showsTheRunsOfTheProjectWithItsControls)
+{
+    keldar::app::TfrmMain &w = openWindow();
+    EXPECT_TRUE(prompter.shown.empty()) << shownTexts();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("KELDAR project : Demo"));
+    EXPECT_EQ(w.objectName(), QStringLiteral("frmMain"));
+
+    ASSERT_EQ(gridRows(), 3);
+    auto *grid = child<QTableView>(w, QStringLiteral("grdRuns"));
+    const QStringList titles = {QStringLiteral("RunID"), QStringLiteral("Selected"),
+                                QStringLiteral("Focus run"), QStringLiteral("Name"),
+                                QStringLiteral("Results")};
+    for (int column = 0; column < titles.size(); ++column) {
+        EXPECT_EQ(grid->model()->headerData(column, Qt::Horizontal).toString(), titles[column]);
+    }
+    EXPECT_EQ(gridText(0, 0), QStringLiteral("000000001"));
+    EXPECT_EQ(gridText(1, 3), QStringLiteral("Demo pond"));
+    EXPECT_EQ(gridText(2, 4), QStringLiteral("Not available"));
+
+    const std::pair<const char *, const char *> buttons[] = {
+        {"btnReport", "Report"},
+        {"btnGraphs", "Graphs"},
+        {"btnCopy", "Copy"},
+        {"btnViewErrorFile", "View error file"},
+        {"IncludeBtn", ">"},
+        {"IncAllBtn", ">>"},
+        {"ExcludeBtn", "<"},
+        {"ExcAllBtn", "<<"},
+        {"sbtComments", "Comments..."},
+        {"btnDetailedOutputOptions", "Output files ..."},
+        {"btnTimeCurvesforHydrology", "Set times ..."},
+    };
+    for (const auto &[name, caption] : buttons) {
+        auto *b = child<QPushButton>(w, QString::fromLatin1(name));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->text(), QString::fromLatin1(caption)) << name;
+    }
+    const std::pair<const char *, const char *> actions[] = {
+        {"sbtProjects", " Projects "},
+        {"btnCreateInput", " View Inputfile "},
+        {"btnCalculateSelected", " Calculation "},
+        {"btnHelp", " Help"},
+        {"sbtClose", " Close"},
+        {"mniSelectallRuns", "&Select all Runs"},
+        {"mniDeselectallRuns", "&Deselect all Runs"},
+        {"mniDeleteoutputofselectedRun", "&Delete output of selected Run"},
+        {"mniAbout", "&About..."},
+    };
+    for (const auto &[name, caption] : actions) {
+        auto *a = w.findChild<QAction *>(QString::fromLatin1(name));
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_EQ(a->text(), QString::fromLatin1(caption)) << name;
+    }
+    EXPECT_EQ(w.findChild<QAction *>(QStringLiteral("sbtProjects"))->toolTip(),
+              QStringLiteral("Return to projects"));
+
+    // Windows of other parts of the program are announced, not opened.
+    for (const char *name :
+         {"btnGraphs", "btnLocations", "btnSubstances", "btnApplicationSchemes",
+          "btnInitialConditions", "btnDetailedOutputOptions", "btnTimeCurvesforHydrology"}) {
+        auto *b = child<QPushButton>(w, QString::fromLatin1(name));
+        EXPECT_FALSE(b->isEnabled()) << name;
+        EXPECT_EQ(b->toolTip(), QStringLiteral("This window is not available yet.")) << name;
+    }
+
+    auto *pages = child<QTabWidget>(w, QStringLiteral("pgcEditRun"));
+    ASSERT_EQ(pages->count(), 4);
+    EXPECT_EQ(pages->tabText(0), QStringLiteral("Scenario"));
+    EXPECT_EQ(pages->tabText(3), QStringLiteral("Run Status"));
+    EXPECT_TRUE(pages->isEnabled());
+    EXPECT_EQ(child<QGroupBox>(w, QStringLiteral("grbKeldarProjects"))->title(),
+              QStringLiteral(" Browse Runs "));
+    EXPECT_EQ(child<QLineEdit>(w, QStringLiteral("edtRunName"))->text(),
+              QStringLiteral("Demo ditch"));
+    EXPECT_EQ(child<QLineEdit>(w, QStringLiteral("edtCrop"))->text(),
+              QStringLiteral("CEREALS_WINTER"));
+    EXPECT_FALSE(child<QLineEdit>(w, QStringLiteral("edtCrop"))->isEnabled());
+    EXPECT_EQ(child<QComboBox>(w, QStringLiteral("cbWaterBody"))->currentText(),
+              QStringLiteral("Ditch"));
+    EXPECT_EQ(child<QComboBox>(w, QStringLiteral("cbLocations"))->currentText(),
+              QStringLiteral("Demo polder"));
+    EXPECT_EQ(child<QLineEdit>(w, QStringLiteral("edtDelTimSwaMin"))->text(),
+              QStringLiteral("600"));
+
+    w.resize(800, 640);
+    const QString shot = QStringLiteral("/tmp/keldar_run_browser.png");
+    EXPECT_TRUE(w.grab().save(shot));
+    keldar::test::saveScreenshot(w, QStringLiteral("run_browser"));
+}
+
+TEST_F(RunBrowser, doubleClickAndMenusSelectRuns)
+{
+    keldar::app::TfrmMain &w = openWindow();
+    goToRun(QStringLiteral("000000002"));
+    w.grdRunsDblClick();
+    EXPECT_EQ(gridText(1, 1), QStringLiteral("No"));
+    w.grdRunsDblClick();
+    EXPECT_EQ(gridText(1, 1), QStringLiteral("Yes"));
+
+    w.findChild<QAction *>(QStringLiteral("mniDeselectallRuns"))->trigger();
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(gridText(row, 1), QStringLiteral("No"));
+    }
+    EXPECT_EQ(runs().text(QStringLiteral("RunID")), QStringLiteral("000000002"));
+    w.findChild<QAction *>(QStringLiteral("mniSelectallRuns"))->trigger();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Runs WHERE Selected = 'Yes'")).toInt(),
+              3);
+}
+
+TEST_F(RunBrowser, navigatorAddsAndDeletesRuns)
+{
+    openWindow();
+    ASSERT_TRUE(navigator().press(NavButton::Insert));
+    ASSERT_EQ(gridRows(), 4);
+    EXPECT_EQ(runs().text(QStringLiteral("RunID")), QStringLiteral("000000004"));
+    EXPECT_EQ(child<QLineEdit>(*window, QStringLiteral("edtRunName"))->text(),
+              QStringLiteral("Run4"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM SimulationParameters WHERE RunID = "
+                                    "'000000004'"))
+                  .toInt(),
+              1);
+    EXPECT_TRUE(child<QTabWidget>(*window, QStringLiteral("pgcEditRun"))->isEnabled());
+
+    // Delete asks first; No keeps the run.
+    prompter.script({Button::No});
+    navigator().press(NavButton::Delete);
+    EXPECT_EQ(prompter.texts().back(), keldar::db::messages::deleteQuestion);
+    EXPECT_EQ(gridRows(), 4);
+
+    prompter.script({Button::Yes});
+    navigator().press(NavButton::Delete);
+    EXPECT_EQ(gridRows(), 3);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Runs WHERE RunID = '000000004'")).toInt(),
+              0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM SimulationParameters WHERE RunID = "
+                                    "'000000004'"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Projects WHERE ProjectID = 4")).toInt(),
+              0);
+}
+
+TEST_F(RunBrowser, editedFieldsAreStoredAndCopiesMade)
+{
+    keldar::app::TfrmMain &w = openWindow();
+    type(QStringLiteral("edtRunName"), QStringLiteral("Wide ditch"));
+    type(QStringLiteral("edtDelTimSwaMax"), QStringLiteral("300"));
+    prompter.script({Button::Yes}); // the save question
+    ASSERT_TRUE(navigator().press(NavButton::Post));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Name FROM Runs WHERE RunID = '000000001'")).toString(),
+              QStringLiteral("Wide ditch"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT TimestepSediment FROM SimulationParameters WHERE "
+                                    "RunID = '000000001'"))
+                  .toDouble(),
+              300.0);
+
+    child<QPushButton>(w, QStringLiteral("btnCopy"))->click();
+    ASSERT_EQ(gridRows(), 4);
+    EXPECT_EQ(runs().text(QStringLiteral("RunID")), QStringLiteral("100000001"));
+    EXPECT_EQ(child<QLineEdit>(w, QStringLiteral("edtRunName"))->text(),
+              QStringLiteral("copy of Wide ditch"));
+}
+
+TEST_F(RunBrowser, outputSegmentsAndTheRunStatusPage)
+{
+    keldar::app::TfrmMain &w = openWindow();
+    auto *pages = child<QTabWidget>(w, QStringLiteral("pgcEditRun"));
+    pages->setCurrentIndex(2);
+    auto *available = child<QListWidget>(w, QStringLiteral("SrcList"));
+    auto *selected = child<QListWidget>(w, QStringLiteral("DstList"));
+    ASSERT_EQ(available->count(), 9);
+    ASSERT_EQ(selected->count(), 1);
+    EXPECT_EQ(selected->item(0)->text(), QStringLiteral("10                 90 - 100"));
+    EXPECT_TRUE(child<QCheckBox>(w, QStringLiteral("chbTimeCurvesforHydrology"))->isChecked());
+
+    available->item(2)->setSelected(true);
+    child<QPushButton>(w, QStringLiteral("IncludeBtn"))->click();
+    ASSERT_EQ(selected->count(), 2);
+    EXPECT_EQ(selected->item(0)->text().left(2), QStringLiteral("03"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM SegmentOutput WHERE RunID = "
+                                    "'000000001'"))
+                  .toInt(),
+              2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT NrOfSegmentsOutput FROM SimulationParameters WHERE "
+                                    "RunID = '000000001'"))
+                  .toInt(),
+              2);
+
+    // Dragged back to the available list, stored when the page is left.
+    selected->item(0)->setSelected(true);
+    w.runEditor().SrcListDragDrop();
+    EXPECT_EQ(selected->count(), 1);
+    EXPECT_EQ(available->count(), 9);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM SegmentOutput WHERE RunID = "
+                                    "'000000001'"))
+                  .toInt(),
+              2);
+    pages->setCurrentIndex(0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM SegmentOutput WHERE RunID = "
+                                    "'000000001'"))
+                  .toInt(),
+              1);
+    pages->setCurrentIndex(2);
+
+    // Dragged to the selected list: stored at once.
+    available->item(0)->setSelected(true);
+    available->item(1)->setSelected(true);
+    w.runEditor().DstListDragDrop();
+    ASSERT_EQ(selected->count(), 3);
+    EXPECT_EQ(selected->item(2)->text().left(2), QStringLiteral("10"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT NrOfSegmentsOutput FROM SimulationParameters WHERE "
+                                    "RunID = '000000001'"))
+                  .toInt(),
+              3);
+
+    keldar::test::saveScreenshot(w, QStringLiteral("run_browser_output_control"));
+
+    // Switching the hydrology curves off removes them.
+    child<QCheckBox>(w, QStringLiteral("chbTimeCurvesforHydrology"))->click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM HydrologyOutput WHERE RunID = "
+                                    "'000000001'"))
+                  .toInt(),
+              0);
+
+    pages->setCurrentIndex(3);
+    auto *memo = child<QPlainTextEdit>(w, QStringLiteral("memErrorMessages"));
+    EXPECT_EQ(memo->toPlainText(),
+              QStringLiteral("Run not yet executed, so error file not yet available."));
+    EXPECT_FALSE(child<QPushButton>(w, QStringLiteral("btnViewErrorFile"))->isEnabled());
+
+    keldar::test::writeAll(projectFolder() + QStringLiteral("/keldar/000000001.err"),
+                           "Start of run\r\n* Warning and error messages\r\nWarning: dry ditch\r\n"
+                           "End of simulation\r\n");
+    pages->setCurrentIndex(0);
+    pages->setCurrentIndex(3);
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("Warning: dry ditch\nEnd of simulation"));
+    EXPECT_TRUE(child<QPushButton>(w, QStringLiteral("btnViewErrorFile"))->isEnabled());
+    keldar::test::saveScreenshot(w, QStringLiteral("run_browser_run_status"));
+    EXPECT_TRUE(prompter.shown.empty()) << shownTexts();
+}
+
+TEST_F(RunBrowser, aFocusProjectRefusesChanges)
+{
+    exec(QStringLiteral("UPDATE KeldarMap SET Focus = 1 WHERE MapID = 1"));
+    dm->dataSet(QStringLiteral("tblKeldarMap")).refresh();
+    keldar::app::TfrmMain &w = openWindow();
+
+    EXPECT_FALSE(child<QPushButton>(w, QStringLiteral("btnCopy"))->isEnabled());
+    EXPECT_TRUE(navigator().isButtonVisible(NavButton::First));
+    EXPECT_TRUE(navigator().isButtonVisible(NavButton::Last));
+    for (const NavButton hidden :
+         {NavButton::Insert, NavButton::Delete, NavButton::Post, NavButton::Cancel}) {
+        EXPECT_FALSE(navigator().isButtonVisible(hidden));
+    }
+    for (const char *name : {"edtRunName", "edtDelTimSwaMin", "edtDelTimSwaMax", "dbedtTimStart",
+                             "dbedtTimEnd", "edtCrop"}) {
+        EXPECT_FALSE(child<QLineEdit>(w, QString::fromLatin1(name))->isEnabled()) << name;
+    }
+    EXPECT_FALSE(child<QComboBox>(w, QStringLiteral("cbLocations"))->isEnabled());
+
+    // An insert is refused with the locked message and adds nothing.
+    prompter.shown.clear();
+    EXPECT_FALSE(navigator().press(NavButton::Insert));
+    EXPECT_EQ(prompter.texts(), std::vector<QString>{keldar::db::messages::locked});
+    EXPECT_EQ(gridRows(), 3);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Runs")).toInt(), 3);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Projects")).toInt(), 3);
+
+    // Copying is refused too, even when asked for directly.
+    w.btnCopyClick();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Runs")).toInt(), 3);
+}
+
+TEST_F(RunBrowser, aProjectWithoutRunsSaysHowToMakeOne)
+{
+    exec(QStringLiteral("INSERT INTO KeldarMap (MapID, Name, Description, Focus) VALUES "
+                        "(2, 'Empty', '', 0)"));
+    keldar::db::DataSet &maps = dm->dataSet(QStringLiteral("tblKeldarMap"));
+    maps.refresh();
+    ASSERT_TRUE(maps.locate(QStringLiteral("MapID"), 2));
+    dm->state().defaultProjectFolder = path(QStringLiteral("projects")) + QLatin1Char('/');
+
+    keldar::app::TfrmMain &w = openWindow();
+    EXPECT_EQ(prompter.texts(), std::vector<QString>{QStringLiteral(
+                                    "No runs yet in project. Create runs with + button first.")});
+    EXPECT_FALSE(child<QTabWidget>(w, QStringLiteral("pgcEditRun"))->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(w, QStringLiteral("btnCopy"))->isEnabled());
+
+    ASSERT_TRUE(navigator().press(NavButton::Insert));
+    EXPECT_EQ(gridRows(), 1);
+    EXPECT_TRUE(child<QTabWidget>(w, QStringLiteral("pgcEditRun"))->isEnabled());
+    EXPECT_TRUE(QDir(path(QStringLiteral("projects/Empty"))).exists());
+}
+
+TEST_F(RunBrowser, closingAsksWhereToGo)
+{
+    keldar::app::TfrmMain &w = openWindow();
+    prompter.script({Button::No});
+    w.sbtProjectsClick();
+    EXPECT_EQ(prompter.texts().back(), QStringLiteral("Return to Projects ?"));
+    EXPECT_TRUE(w.isVisible());
+
+    prompter.script({Button::Yes});
+    w.sbtProjectsClick();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(w.closeProgram());
+    EXPECT_FALSE(runs().isOpen());
+    EXPECT_TRUE(dm->dataSet(QStringLiteral("tblProjects")).isOpen());
+
+    keldar::app::TfrmMain &again = openWindow();
+    prompter.script({Button::Yes});
+    again.sbtCloseClick();
+    EXPECT_EQ(prompter.texts().back(), QStringLiteral("Close GUI ?"));
+    EXPECT_FALSE(again.isVisible());
+    EXPECT_TRUE(again.closeProgram());
+    EXPECT_FALSE(dm->dataSet(QStringLiteral("tblProjects")).isOpen());
+}
+
+TEST_F(RunBrowser, cancelDropsTheEditsOfRunAndParameters)
+{
+    keldar::app::TfrmMain &w = openWindow();
+    type(QStringLiteral("edtRunName"), QStringLiteral("Changed"));
+    type(QStringLiteral("edtDelTimSwaMin"), QStringLiteral("120"));
+    ASSERT_TRUE(navigator().press(NavButton::Cancel));
+    EXPECT_EQ(child<QLineEdit>(w, QStringLiteral("edtRunName"))->text(),
+              QStringLiteral("Demo ditch"));
+    EXPECT_EQ(child<QLineEdit>(w, QStringLiteral("edtDelTimSwaMin"))->text(),
+              QStringLiteral("600"));
+    EXPECT_FALSE(dm->dataSet(QStringLiteral("tblSimulationParameters")).isEditing());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT TimestepHydrology FROM SimulationParameters WHERE "
+                                    "RunID = '000000001'"))
+                  .toDouble(),
+              600.0);
+}
+
+TEST_F(RunBrowser, anotherWaterBodyGivesOtherSegments)
+{
+    keldar::app::TfrmMain &w = openWindow();
+    auto *waterBody = child<QComboBox>(w, QStringLiteral("cbWaterBody"));
+    const int pond = waterBody->findText(QStringLiteral("Pond"));
+    ASSERT_GE(pond, 0);
+    waterBody->setCurrentIndex(pond);
+    emit waterBody->activated(pond);
+    prompter.script({Button::Yes});
+    ASSERT_TRUE(navigator().press(NavButton::Post));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT WaterbodyCode FROM Runs WHERE RunID = '000000001'"))
+                  .toString(),
+              QStringLiteral("FOCUS_POND"));
+
+    child<QTabWidget>(w, QStringLiteral("pgcEditRun"))->setCurrentIndex(2);
+    EXPECT_EQ(child<QListWidget>(w, QStringLiteral("SrcList"))->count(), 0);
+    ASSERT_EQ(child<QListWidget>(w, QStringLiteral("DstList"))->count(), 1);
+    EXPECT_EQ(child<QListWidget>(w, QStringLiteral("DstList"))->item(0)->text(),
+              QStringLiteral("01                 0 - 30"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM InitialConcWL WHERE RunID = "
+                                    "'000000001'"))
+                  .toInt(),
+              1);
+}
+
+TEST_F(RunBrowser, theRunsFilesAreShownAndTheirOutputRemoved)
+{
+    keldar::app::TfrmMain &w = openWindow();
+    const QString folder = projectFolder() + QStringLiteral("/keldar/");
+    keldar::test::writeAll(folder + QStringLiteral("000000001.err"),
+                           "* Warning and error messages\r\nEnd of simulation\r\n");
+    keldar::test::writeAll(folder + QStringLiteral("000000001.sum"), "summary\r\n");
+    keldar::test::writeAll(folder + QStringLiteral("000000001.ech"), "echo\r\n");
+
+    QString title;
+    keldar::test::onNextModal<keldar::app::FileViewWindow>(
+        [&title](keldar::app::FileViewWindow &viewer) {
+            title = viewer.windowTitle();
+            viewer.close();
+        });
+    w.findChild<QAction *>(QStringLiteral("mniErrorFile"))->trigger();
+    EXPECT_TRUE(title.contains(QStringLiteral("000000001.err"))) << title.toStdString();
+
+    w.findChild<QAction *>(QStringLiteral("mniDeleteoutputofselectedRun"))->trigger();
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("000000001.err")));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("000000001.sum")));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("000000001.ech")));
+    EXPECT_EQ(recycler.recycled.size(), 3);
+    EXPECT_TRUE(prompter.shown.empty()) << shownTexts();
+}
+
+TEST_F(RunBrowser, opensModallyForTheProjectManager)
+{
+    keldar::test::onNextModal<keldar::app::TfrmMain>([this](keldar::app::TfrmMain &w) {
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("KELDAR project : Demo"));
+        prompter.script({Button::Yes});
+        w.sbtCloseClick();
+    });
+    EXPECT_TRUE(keldar::app::ShowRunBrowser(environment(), nullptr));
+    EXPECT_EQ(prompter.texts().back(), QStringLiteral("Close GUI ?"));
+
+    keldar::test::onNextModal<keldar::app::TfrmMain>([this](keldar::app::TfrmMain &w) {
+        prompter.script({Button::Yes});
+        w.sbtProjectsClick();
+    });
+    EXPECT_FALSE(keldar::app::ShowRunBrowser(environment(), nullptr));
+    EXPECT_EQ(prompter.texts().back(), QStringLiteral("Return to Projects ?"));
+}
+
+TEST_F(RunBrowser, helpIsNotThereYet)
+{
+    keldar::app::TfrmMain &w = openWindow();
+    w.findChild<QAction *>(QStringLiteral("btnHelp"))->trigger();
+    w.findChild<QAction *>(QStringLiteral("mniContentandIndex"))->trigger();
+    EXPECT_EQ(prompter.texts(), (std::vector<QString>{QStringLiteral("Not implemented yet"),
+                                                      QStringLiteral("not implemented yet")}));
+}
+
+} // namespace

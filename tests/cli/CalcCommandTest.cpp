@@ -1,0 +1,101 @@
+#include "cli/Command.h"
+#include "core/database/DatabaseSetup.h"
+#include "core/database/SqlUtil.h"
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <gtest/gtest.h>
+#include <sstream>
+
+using namespace keldar::cli;
+
+namespace {
+
+class CalcCommandTest : public keldar::test::TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        database = path(QStringLiteral("Data/MIRLE_db.sqlite"));
+        keldar::db::initDatabaseFile(database, true, path(QStringLiteral("projects")));
+        runFolder = path(QStringLiteral("projects/Demo/keldar"));
+        ASSERT_TRUE(QDir().mkpath(runFolder));
+        qunsetenv("KELDAR_MODEL");
+    }
+
+    void TearDown() override { qunsetenv("KELDAR_MODEL"); }
+
+    int run(const QStringList &args)
+    {
+        out.str("");
+        err.str("");
+        return runCommandLine(QStringList{QStringLiteral("--database"), database} + args, out, err);
+    }
+
+    /// Runs a statement on the test database through a connection of its own.
+    void execute(const QString &statement)
+    {
+        const QString name = QStringLiteral("calc-test");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(database);
+            ASSERT_TRUE(db.open());
+            keldar::db::sql::run(db, statement);
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    QString database, runFolder;
+    std::ostringstream out, err;
+};
+
+std::size_t count(const std::string &text, const std::string &part)
+{
+    std::size_t n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+} // namespace
+
+TEST_F(CalcCommandTest, calculatesTheDemoWithTheStandInModel)
+{
+    // The stand-in lies beside the test program, as beside the keldar program.
+    ASSERT_TRUE(QFileInfo(QStringLiteral(KELDAR_BIN_DIR "/keldar_focus")).isExecutable())
+        << "build keldar_focus first";
+    // One model run (at the lowest priority, as always): the pond. The core tests run all three.
+    execute(QStringLiteral("UPDATE Runs SET Selected = 'No' WHERE RunID <> '000000002'"));
+    ASSERT_EQ(run({QStringLiteral("calc"), QStringLiteral("Demo")}), ExitOk) << err.str();
+    EXPECT_EQ(out.str(), "Run 1 of 1: 000000002\n"
+                         "000000001\tNot available\n"
+                         "000000002\tAvailable\n"
+                         "000000003\tNot available\n");
+    EXPECT_EQ(err.str(), "");
+    EXPECT_TRUE(QFileInfo::exists(runFolder + QStringLiteral("/000000002.sum")));
+
+    // The stored statuses are what `status` then lists.
+    ASSERT_EQ(run({QStringLiteral("status"), QStringLiteral("Demo")}), ExitOk) << err.str();
+    EXPECT_EQ(count(out.str(), "\tAvailable\n"), 1u);
+}
+
+TEST_F(CalcCommandTest, aMissingModelGivesOneMessageAndNoRunIsAvailable)
+{
+    const QString missing = path(QStringLiteral("nowhere/model"));
+    qputenv("KELDAR_MODEL", missing.toLocal8Bit());
+    EXPECT_EQ(run({QStringLiteral("calc"), QStringLiteral("demo")}), ExitError);
+    EXPECT_EQ(count(err.str(), "Unable to find the file"), 1u) << err.str();
+    EXPECT_EQ(count(out.str(), "\tNot available\n"), 3u) << out.str();
+    EXPECT_TRUE(QFileInfo::exists(runFolder + QStringLiteral("/000000003.txw")));
+}
+
+TEST_F(CalcCommandTest, anUnknownProjectFails)
+{
+    EXPECT_EQ(run({QStringLiteral("calc"), QStringLiteral("Nope")}), ExitError);
+    EXPECT_EQ(err.str(), "keldar calc: there is no project named 'Nope'\n");
+    EXPECT_EQ(run({QStringLiteral("calc")}), ExitUsage);
+}

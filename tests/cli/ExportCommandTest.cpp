@@ -1,0 +1,97 @@
+#include "cli/Command.h"
+#include "core/database/DatabaseSetup.h"
+#include "core/database/SqlUtil.h"
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <gtest/gtest.h>
+#include <sstream>
+
+using namespace keldar::cli;
+
+namespace {
+
+const QByteArray fileHeader = "*\r\n*   KELDAR input file\r\n";
+
+class ExportCommandTest : public keldar::test::TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        database = path(QStringLiteral("Data/MIRLE_db.sqlite"));
+        keldar::db::initDatabaseFile(database, true, path(QStringLiteral("projects")));
+        runFolder = path(QStringLiteral("projects/Demo/keldar"));
+        ASSERT_TRUE(QDir().mkpath(runFolder));
+    }
+
+    int run(const QStringList &args)
+    {
+        out.str("");
+        err.str("");
+        return runCommandLine(QStringList{QStringLiteral("--database"), database} + args, out, err);
+    }
+
+    /// Runs a statement on the test database through a connection of its own.
+    void execute(const QString &statement)
+    {
+        const QString name = QStringLiteral("export-test");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(database);
+            ASSERT_TRUE(db.open());
+            keldar::db::sql::run(db, statement);
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    QString database, runFolder;
+    std::ostringstream out, err;
+};
+
+} // namespace
+
+TEST_F(ExportCommandTest, writesTheInputAndMeteoFilesOfARunAndPrintsTheirPaths)
+{
+    ASSERT_EQ(run({QStringLiteral("export"), QStringLiteral("000000002")}), ExitOk) << err.str();
+    const QString input = runFolder + QStringLiteral("/000000002.txw");
+    const QString meteo = runFolder + QStringLiteral("/DEMO_MET.met");
+    EXPECT_EQ(out.str(), (input + QLatin1Char('\n') + meteo + QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(err.str(), "");
+    const QByteArray txw = keldar::test::readAll(input);
+    EXPECT_TRUE(txw.startsWith(fileHeader));
+    EXPECT_TRUE(txw.contains("op_powc")) << "the hydrology section";
+    EXPECT_TRUE(keldar::test::readAll(meteo).startsWith(fileHeader));
+}
+
+TEST_F(ExportCommandTest, writesIntoAnotherFolderOnRequest)
+{
+    const QString dir = path(QStringLiteral("elsewhere/files"));
+    ASSERT_EQ(run({QStringLiteral("export"), QStringLiteral("000000001"), QStringLiteral("--dir"),
+                   dir}),
+              ExitOk)
+        << err.str();
+    EXPECT_TRUE(keldar::test::readAll(dir + QStringLiteral("/000000001.txw")).startsWith(fileHeader));
+    EXPECT_TRUE(QFileInfo::exists(dir + QStringLiteral("/DEMO_MET.met")));
+    EXPECT_TRUE(QDir(runFolder).isEmpty());
+}
+
+TEST_F(ExportCommandTest, aRefusedRunExitsWithThreeAndWritesNothing)
+{
+    execute(QStringLiteral("UPDATE Runs SET ApplicationSchemeID = NULL WHERE RunID = '000000003'"));
+    EXPECT_EQ(run({QStringLiteral("export"), QStringLiteral("000000003")}), ExitRefused);
+    EXPECT_EQ(err.str(), "keldar export: Please select an application scheme\n");
+    EXPECT_EQ(out.str(), "");
+    EXPECT_TRUE(QDir(runFolder).isEmpty());
+}
+
+TEST_F(ExportCommandTest, anUnknownRunOrAWrongCommandLineFails)
+{
+    EXPECT_EQ(run({QStringLiteral("export"), QStringLiteral("999")}), ExitError);
+    EXPECT_EQ(err.str(), "keldar export: there is no run '999' in a project\n");
+    EXPECT_EQ(run({QStringLiteral("export")}), ExitUsage);
+    EXPECT_EQ(run({QStringLiteral("export"), QStringLiteral("000000001"), QStringLiteral("--dir")}),
+              ExitUsage);
+}
