@@ -1,11 +1,14 @@
 #include "app/projects/ProjectManagerStart.h"
 
 #include "app/projects/ProjectManagerWindow.h"
+#include "app/projects/TfrmMain.h"
 #include "app/widgets/MessageBoxPrompter.h"
 #include "core/database/Clock.h"
 #include "core/database/EditRules.h"
 #include "core/database/TdmKeldar.h"
 #include "core/runs/RunFiles.h"
+#include "core/shell/Paths.h"
+#include "core/shell/ProcessRunner.h"
 
 #include <QCoreApplication>
 
@@ -24,7 +27,13 @@ public:
         where.databasePath = options.database.value_or(QString());
         m_dm = std::make_unique<db::TdmKeldar>(m_prompter, where);
         m_rules = db::install(*m_dm, m_recycler, m_clock);
-        m_window = std::make_unique<ProjectManagerWindow>(*m_dm, m_prompter);
+        ProjectManagerHooks hooks;
+        hooks.openRunBrowser = [this](QWidget *owner) {
+            return ShowRunBrowser({*m_dm, m_prompter, m_recycler, m_clock, m_runner,
+                                   shell::Paths::forApplication()},
+                                  owner);
+        };
+        m_window = std::make_unique<ProjectManagerWindow>(*m_dm, m_prompter, std::move(hooks));
     }
 
     QWidget &window() override { return *m_window; }
@@ -33,6 +42,7 @@ private:
     MessageBoxPrompter m_prompter;
     runs::TrashRecycler m_recycler;
     db::SystemClock m_clock;
+    shell::QProcessRunner m_runner;
     std::unique_ptr<db::TdmKeldar> m_dm;
     std::unique_ptr<db::EditRules> m_rules;
     std::unique_ptr<ProjectManagerWindow> m_window;

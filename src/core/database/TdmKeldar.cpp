@@ -344,7 +344,9 @@ void TdmKeldar::setRange(const QString &table, const QString &column, double min
                          double maxValue)
 {
     for (const auto &ds : m_dataSets) {
-        if (ds->table().compare(table, Qt::CaseInsensitive) == 0) {
+        // A query over the table may show only some of its columns.
+        if (ds->table().compare(table, Qt::CaseInsensitive) == 0 &&
+            (!ds->isOpen() || ds->hasColumn(column))) {
             ds->setRange(column, minValue, maxValue);
         }
     }

@@ -139,6 +139,14 @@ TEST_F(TdmKeldarTest, everyDataSetOpensOnTheSchema)
     EXPECT_EQ(dm->dataSet(QStringLiteral("qryInsertRuns")).columns().back().name,
               QStringLiteral("LatEntryFile"));
     EXPECT_THROW(dm->dataSet(QStringLiteral("tblNoSuchThing")), keldar::Error);
+    // With every data set open, a range on a column that a query over the table leaves out
+    // still reaches the data sets that show it.
+    EXPECT_NO_THROW(dm->setRange(QStringLiteral("WaterBodies"), QStringLiteral("ConstWaterHeight"), 0, 10));
+    DataSet &waterBodies = dm->dataSet(QStringLiteral("tblWaterBodies"));
+    ASSERT_FALSE(waterBodies.isEmpty());
+    waterBodies.edit();
+    EXPECT_THROW(waterBodies.setValue(QStringLiteral("ConstWaterHeight"), 11.0), FieldValueError);
+    waterBodies.cancel();
 }
 
 TEST_F(TdmKeldarTest, runsOfAProjectAreThoseOfItsSubProjectsWithTheirDetails)
