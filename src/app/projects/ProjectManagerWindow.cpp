@@ -1,6 +1,7 @@
 #include "app/projects/ProjectManagerWindow.h"
 
 #include "app/projects/NameDescriptionDialog.h"
+#include "core/database/ProjectCopy.h"
 #include "app/shell/Startup.h"
 #include "app/widgets/ErrorDisplay.h"
 #include "core/database/EditRules.h"
@@ -130,8 +131,8 @@ ProjectManagerWindow::ProjectManagerWindow(db::TdmKeldar &dm, Prompter &prompter
     m_open->setToolTip(QStringLiteral("Opens selected project"));
     connect(m_open, &QPushButton::clicked, this, [this] { sbtKeldarStartClick(); });
     m_copy = flatButton(QStringLiteral("sbtCopy"), QStringLiteral("Copy"), m_group);
-    m_copy->setToolTip(QStringLiteral("Copying projects is not available yet."));
-    m_copy->setEnabled(false);
+    m_copy->setToolTip(QStringLiteral("Copy select project"));
+    connect(m_copy, &QPushButton::clicked, this, [this] { sbtCopyClick(); });
 
     m_navigator = new NavigatorBar(maps, m_prompter, m_group);
     m_navigator->setObjectName(QStringLiteral("navKeldarProjects"));
@@ -361,6 +362,34 @@ void ProjectManagerWindow::newProject()
         maps.setValue(QStringLiteral("Name"), dialog.name());
         maps.setValue(QStringLiteral("Description"), dialog.description());
         maps.post();
+    });
+}
+
+void ProjectManagerWindow::sbtCopyClick()
+{
+    DataSet &maps = m_dm.dataSet(QStringLiteral("tblKeldarMap"));
+    if (!maps.isOpen() || maps.isEmpty()) {
+        return;
+    }
+    if (!runGuarded(m_prompter, [&] { m_dm.PostIfEditing(maps); })) {
+        return;
+    }
+    const qint64 sourceMapId = maps.integer(QStringLiteral("MapID"));
+    NameDescriptionDialog dialog(m_prompter, this);
+    dialog.setName(QStringLiteral("c_") + maps.text(QStringLiteral("Name")),
+                   maps.column(QStringLiteral("Name")).width);
+    dialog.setDescription(QStringLiteral("copy_") + maps.text(QStringLiteral("Description")),
+                          maps.column(QStringLiteral("Description")).width);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    runGuarded(m_prompter, [&] {
+        const db::ProjectCopyResult copy =
+            db::CopyProject(m_dm, m_prompter, sourceMapId, dialog.name(), dialog.description(),
+                            QDateTime::currentDateTime());
+        CloseProjectTables();
+        OpenProjectTables();
+        maps.locate(QStringLiteral("MapID"), copy.mapId);
     });
 }
 

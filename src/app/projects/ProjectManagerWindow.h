@@ -70,6 +70,7 @@ public:
 
     /// The actions of the window's buttons.
     void sbtKeldarStartClick();
+    void sbtCopyClick();
     void bbtHelpClick();
     void sbtMIRLEClick();
     void sbtUlmoDriftCalculatorClick();

@@ -54,32 +54,6 @@ void refreshIfOpen(TdmKeldar &dm, const char *name)
     }
 }
 
-/// The per-run lists copied with a run: table, its columns other than RunID.
-struct RunList
-{
-    const char *table;
-    const char *columns;
-};
-constexpr std::array<RunList, 4> runLists = {{
-    {"SegmentOutput", "SegmentNr"},
-    {"HydrologyOutput", "Hour, CurveDate"},
-    {"InitialConcWL", "Concentration, WaterSegmentNr"},
-    {"InitialConcSediment", "Concentration, SedimentSegmentNr"},
-}};
-
-void copyRunLists(TdmKeldar &dm, const QString &fromRunId, const QString &toRunId)
-{
-    for (const RunList &list : runLists) {
-        const QString table = QString::fromLatin1(list.table);
-        const QString columns = QString::fromLatin1(list.columns);
-        sql::run(dm.database(),
-                 QStringLiteral("INSERT INTO %1 (RunID, %2) SELECT ?, %2 FROM %1 WHERE RunID = ? "
-                                "ORDER BY rowid")
-                     .arg(sql::quoteName(table), columns),
-                 {toRunId, fromRunId});
-    }
-}
-
 std::unique_ptr<DataSet> cloneOn(TdmKeldar &dm, const char *dataSet, const QString &column,
                                  const QVariant &value)
 {
@@ -107,6 +81,33 @@ QString formatRightEnd(double value)
 }
 
 } // namespace
+
+/// The per-run lists copied with a run: table, its columns other than RunID.
+struct RunList
+{
+    const char *table;
+    const char *columns;
+};
+constexpr std::array<RunList, 4> runLists = {{
+    {"SegmentOutput", "SegmentNr"},
+    {"HydrologyOutput", "Hour, CurveDate"},
+    {"InitialConcWL", "Concentration, WaterSegmentNr"},
+    {"InitialConcSediment", "Concentration, SedimentSegmentNr"},
+}};
+
+void copyRunLists(TdmKeldar &dm, const QString &fromRunId, const QString &toRunId)
+{
+    for (const RunList &list : runLists) {
+        const QString table = QString::fromLatin1(list.table);
+        const QString columns = QString::fromLatin1(list.columns);
+        sql::run(dm.database(),
+                 QStringLiteral("INSERT INTO %1 (RunID, %2) SELECT ?, %2 FROM %1 WHERE RunID = ? "
+                                "ORDER BY rowid")
+                     .arg(sql::quoteName(table), columns),
+                 {toRunId, fromRunId});
+    }
+}
+
 
 bool isRunSelected(const QString &selected)
 {

@@ -39,6 +39,10 @@ void SetAllRunsSelected(TdmKeldar &dm, bool selected);
 /// message, then SilentAbort). Throws keldar::Error when no new ID can be had.
 QString CopyCurrentRun(TdmKeldar &dm);
 
+/// Copies the per-run lists (output segments, hydrology curves, initial concentrations) of
+/// `fromRunId` to `toRunId`, in table order.
+void copyRunLists(TdmKeldar &dm, const QString &fromRunId, const QString &toRunId);
+
 // --- output segments ---------------------------------------------------------------------------
 
 /// Number of water segments of a water body: the total length rounded to a whole number, divided

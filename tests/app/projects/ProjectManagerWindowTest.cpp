@@ -358,3 +358,28 @@ TEST_F(ProjectManager, openingAProjectHidesTheWindowUntilTheRunBrowserCloses)
     window->sbtKeldarStartClick();
     EXPECT_FALSE(window->isVisible());
 }
+
+TEST_F(ProjectManager, copyMakesANewProjectWithTheRunsUnderTheNameTyped)
+{
+    auto window = makeWindow();
+    QString proposedName;
+    QString proposedDescription;
+    keldar::test::onNextModal<NameDescriptionDialog>([&](NameDescriptionDialog &dialog) {
+        proposedName = dialog.name();
+        proposedDescription = dialog.description();
+        dialog.findChild<QLineEdit *>(QStringLiteral("edtName"))->setText(QStringLiteral("Copied"));
+        dialog.findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+    });
+    child<QPushButton>(*window, QStringLiteral("sbtCopy"))->click();
+    EXPECT_EQ(proposedName, QStringLiteral("c_Demo"));
+    EXPECT_TRUE(proposedDescription.startsWith(QStringLiteral("copy_")));
+    EXPECT_TRUE(prompter.texts().empty());
+    EXPECT_EQ(maps().recordCount(), 2);
+    EXPECT_EQ(maps().text(QStringLiteral("Name")), QStringLiteral("Copied"));
+    QSqlQuery query(dm->database());
+    ASSERT_TRUE(query.exec(QStringLiteral(
+        "SELECT COUNT(*) FROM Runs r JOIN MapxProject m ON m.ProjectID = r.ProjectID "
+        "JOIN KeldarMap k ON k.MapID = m.MapID WHERE k.Name = 'Copied' AND r.Name LIKE 'copy of %'")));
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(query.value(0).toInt(), 3);
+}
