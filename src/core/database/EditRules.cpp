@@ -1,5 +1,7 @@
 #include "core/database/EditRules.h"
 
+#include "core/shell/Dates.h"
+
 #include "core/database/Clock.h"
 #include "core/database/DataSet.h"
 #include "core/database/RunServices.h"
@@ -154,26 +156,6 @@ void SaveQuestion(TdmKeldar &dm, DataSet &, const std::function<void()> &onNo)
         throw SilentAbort(true);
     }
     throw SilentAbort();
-}
-
-std::optional<QDateTime> ParseApplicationDate(const QString &text)
-{
-    const auto number = [](const QString &group) {
-        const auto value = shell::parseInteger(group.toStdString());
-        if (!value) {
-            throw FieldValueError(QStringLiteral("'%1' is not a valid integer value").arg(group));
-        }
-        return int(*value);
-    };
-    const int day = number(text.mid(0, 2));
-    const int month = number(text.mid(3, 2));
-    const int year = number(text.mid(6, 4));
-    const int hour = number(text.right(2));
-    const QDate date(year, month, day);
-    if (!date.isValid() || hour < 0 || hour > 23) {
-        return std::nullopt;
-    }
-    return QDateTime(date, QTime(hour, 0), Qt::UTC);
 }
 
 // --- the rules -----------------------------------------------------------------------------
@@ -653,7 +635,7 @@ struct EditRules::Impl
     {
         std::optional<QDateTime> date;
         try {
-            date = ParseApplicationDate(newValue.toString());
+            date = shell::parseApplicationDate(newValue.toString());
         } catch (const std::exception &e) {
             refuse(dm, QString::fromStdString(e.what()), Button::Ok);
         }

@@ -66,11 +66,6 @@ void StampModificationDate(TdmKeldar &dm, DataSet &ds, const Clock &clock);
 /// Cancel: refuses with the edit kept open.
 void SaveQuestion(TdmKeldar &dm, DataSet &ds, const std::function<void()> &onNo = {});
 
-/// Reads an application date "dd-mm-yyyy-hh"; nothing when day, month, year and hour (0-23) do
-/// not form a valid date-time. A group that is not a whole number throws FieldValueError
-/// ("'__' is not a valid integer value").
-std::optional<QDateTime> ParseApplicationDate(const QString &text);
-
 /// The editing rules of the scenario database, hooked into the data sets of `TdmKeldar`: they
 /// protect standard (Locked) records and Focus projects, ask before saving and deleting, refuse
 /// deletes of records still in use, keep dependent values consistent and fill new records.
