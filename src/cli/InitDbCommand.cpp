@@ -1,6 +1,7 @@
 #include "cli/Command.h"
 #include "core/database/DatabaseSetup.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <ostream>
 
@@ -31,6 +32,14 @@ int runInitDb(CommandContext &context)
     const QString absolutePath = QFileInfo(path).absoluteFilePath();
     db::initDatabaseFile(absolutePath, demo);
     context.out << absolutePath.toStdString() << "\n";
+    if (demo) {
+        // The demo runs can be exported and calculated at once: their run-files folder exists.
+        const QString runFiles = db::defaultDemoProjectsFolder() + QStringLiteral("/Demo/keldar");
+        if (!QDir().mkpath(runFiles)) {
+            context.err << "keldar init-db: could not create the demo project folder "
+                        << runFiles.toStdString() << "\n";
+        }
+    }
     return ExitOk;
 }
 

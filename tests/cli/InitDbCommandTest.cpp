@@ -61,9 +61,15 @@ TEST_F(InitDbCommandTest, createsADatabaseAndPrintsItsPath)
 TEST_F(InitDbCommandTest, demoAddsTheDemoProject)
 {
     const QString file = path(QStringLiteral("demo.sqlite"));
-    EXPECT_EQ(run({QStringLiteral("init-db"), QStringLiteral("--demo"), file}), ExitOk);
+    // The demo project's folder goes below the home folder: a temporary one here.
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", path(QStringLiteral("home")).toLocal8Bit());
+    const int demoCode = run({QStringLiteral("init-db"), QStringLiteral("--demo"), file});
+    qputenv("HOME", home);
+    EXPECT_EQ(demoCode, ExitOk);
     EXPECT_EQ(rowCount(file, QStringLiteral("KeldarMap")), 1);
     EXPECT_EQ(rowCount(file, QStringLiteral("Runs")), 3);
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("home/MirleProjects/Demo/keldar"))).isDir());
 
     // A relative path is taken from the working folder and printed in full.
     const QString previous = QDir::currentPath();

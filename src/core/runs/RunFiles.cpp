@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <algorithm>
 
 namespace keldar::runs {
@@ -102,6 +103,8 @@ const QStringList &modelFileExtensions()
 
 void TrashRecycler::recycle(const QString &path)
 {
+    // The desktop trash lives in the user's data folder, which a fresh account may not have yet.
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     QString ignored;
     if (!QFile::moveToTrash(path, &ignored)) {
         throw IoError(QStringLiteral("Could not move '%1' to the trash.").arg(path), path);
