@@ -1,6 +1,7 @@
 // `keldar focus-drift`: the FOCUS drift calculation of the drift window for one crop, water
 // body, number of applications and rate, with the reference data of the database.
 
+#include "cli/CliDatabase.h"
 #include "cli/Command.h"
 #include "core/database/TdmKeldar.h"
 #include "core/drift/DriftFormat.h"
@@ -16,21 +17,6 @@
 
 namespace keldar::cli {
 namespace {
-
-/// Messages of the database module go to standard error; questions take their default answer.
-class DriftPrompter : public Prompter
-{
-public:
-    explicit DriftPrompter(std::ostream &err) : m_err(err) {}
-    Button ask(MessageKind, const QString &text, std::vector<Button>, Button defaultButton) override
-    {
-        m_err << text.toStdString() << "\n";
-        return defaultButton;
-    }
-
-private:
-    std::ostream &m_err;
-};
 
 /// The choices of the window's input group, from the command line.
 struct DriftArguments
@@ -155,12 +141,9 @@ QString listed(const QStringList &items)
 int calculateDrift(CommandContext &context)
 {
     const DriftArguments args = parseArguments(context.args);
-    DriftPrompter prompter(context.err);
-    std::unique_ptr<db::TdmKeldar> dm;
-    try {
-        dm = std::make_unique<db::TdmKeldar>(prompter,
-                                             db::DatabaseOptions{{}, context.databasePath});
-    } catch (const db::DatabaseNotFound &) {
+    StderrPrompter prompter(context.err);
+    const std::unique_ptr<db::TdmKeldar> dm = openDatabase(context, prompter);
+    if (!dm) {
         return int(ExitError); // the messages are on standard error already
     }
     drift::TdmFocusDriftData data(*dm);

@@ -1,6 +1,7 @@
 // `keldar projects` and `keldar runs`: list the Keldar projects of the database and the runs
 // shown for one of them.
 
+#include "cli/CliDatabase.h"
 #include "cli/Command.h"
 #include "core/database/DataSet.h"
 #include "core/database/TdmKeldar.h"
@@ -15,21 +16,6 @@
 
 namespace keldar::cli {
 namespace {
-
-/// Messages of the database module go to standard error; questions take their default answer.
-class StderrPrompter : public Prompter
-{
-public:
-    explicit StderrPrompter(std::ostream &err) : m_err(err) {}
-    Button ask(MessageKind, const QString &text, std::vector<Button>, Button defaultButton) override
-    {
-        m_err << text.toStdString() << "\n";
-        return defaultButton;
-    }
-
-private:
-    std::ostream &m_err;
-};
 
 struct Column
 {
@@ -121,11 +107,8 @@ bool takeJsonOption(QStringList &args)
 template <typename Fn> int withDatabase(CommandContext &context, Fn &&body)
 {
     StderrPrompter prompter(context.err);
-    std::unique_ptr<db::TdmKeldar> dm;
-    try {
-        dm = std::make_unique<db::TdmKeldar>(prompter,
-                                             db::DatabaseOptions{{}, context.databasePath});
-    } catch (const db::DatabaseNotFound &) {
+    const std::unique_ptr<db::TdmKeldar> dm = openDatabase(context, prompter);
+    if (!dm) {
         return int(ExitError);
     }
     return body(*dm);

@@ -1,6 +1,7 @@
 // `keldar report RUNID`: builds the summary report of a calculated run, keeps it in the
 // database's report store as the windowed program does, and prints it.
 
+#include "cli/CliDatabase.h"
 #include "cli/Command.h"
 #include "core/database/TdmKeldar.h"
 #include "core/report/ReportService.h"
@@ -11,21 +12,6 @@
 
 namespace keldar::cli {
 namespace {
-
-/// Messages of the database module go to standard error; questions take their default answer.
-class ReportPrompter : public Prompter
-{
-public:
-    explicit ReportPrompter(std::ostream &err) : m_err(err) {}
-    Button ask(MessageKind, const QString &text, std::vector<Button>, Button defaultButton) override
-    {
-        m_err << text.toStdString() << "\n";
-        return defaultButton;
-    }
-
-private:
-    std::ostream &m_err;
-};
 
 /// A message for the terminal: the line breaks of the message boxes ("\r\n", "\n\r") become
 /// plain line feeds.
@@ -49,12 +35,9 @@ int printReport(CommandContext &context)
                              ? QStringLiteral("a RunID is needed")
                              : QStringLiteral("unexpected argument ") + context.args[1]};
     }
-    ReportPrompter prompter(context.err);
-    std::unique_ptr<db::TdmKeldar> dm;
-    try {
-        dm = std::make_unique<db::TdmKeldar>(prompter,
-                                             db::DatabaseOptions{{}, context.databasePath});
-    } catch (const db::DatabaseNotFound &) {
+    StderrPrompter prompter(context.err);
+    const std::unique_ptr<db::TdmKeldar> dm = openDatabase(context, prompter);
+    if (!dm) {
         return int(ExitError); // the messages are on standard error already
     }
     report::ReportService service(*dm);

@@ -1,6 +1,7 @@
 // `keldar status`: brings the result status of every run of a project up to date from the
 // model's files and lists it.
 
+#include "cli/CliDatabase.h"
 #include "cli/Command.h"
 #include "core/database/Clock.h"
 #include "core/database/DataSet.h"
@@ -19,21 +20,6 @@
 namespace keldar::cli {
 namespace {
 
-/// Messages of the database module go to standard error; questions take their default answer.
-class StatusPrompter : public Prompter
-{
-public:
-    explicit StatusPrompter(std::ostream &err) : m_err(err) {}
-    Button ask(MessageKind, const QString &text, std::vector<Button>, Button defaultButton) override
-    {
-        m_err << "keldar status: " << text.toStdString() << "\n";
-        return defaultButton;
-    }
-
-private:
-    std::ostream &m_err;
-};
-
 int status(CommandContext &context)
 {
     QStringList args = context.args;
@@ -49,16 +35,13 @@ int status(CommandContext &context)
     }
     const QString projectName = args.front();
 
-    StatusPrompter prompter(context.err);
+    StderrPrompter prompter(context.err, "keldar status: ");
     runs::TrashRecycler recycler;
     db::SystemClock clock;
     std::unique_ptr<db::EditRules>
         rules; // declared first: the module, whose data sets call it, goes first
-    std::unique_ptr<db::TdmKeldar> dm;
-    try {
-        dm = std::make_unique<db::TdmKeldar>(prompter,
-                                             db::DatabaseOptions{{}, context.databasePath});
-    } catch (const db::DatabaseNotFound &) {
+    std::unique_ptr<db::TdmKeldar> dm = openDatabase(context, prompter);
+    if (!dm) {
         return int(ExitError);
     }
     rules = db::install(*dm, recycler, clock);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "cli/Command.h"
+#include "core/shell/Prompter.h"
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+namespace keldar::db {
+class TdmKeldar;
+}
+
+namespace keldar::cli {
+
+/// The command line's prompter: every message goes to standard error (after `prefix`), every
+/// question takes its default answer.
+class StderrPrompter : public Prompter
+{
+public:
+    explicit StderrPrompter(std::ostream &err, std::string prefix = {})
+        : m_err(err), m_prefix(std::move(prefix))
+    {
+    }
+    Button ask(MessageKind kind, const QString &text, std::vector<Button> buttons,
+               Button defaultButton) override;
+
+private:
+    std::ostream &m_err;
+    std::string m_prefix;
+};
+
+/// Opens the database module on the database of the command line (--database, KELDAR_DATABASE,
+/// or the usual search). Nothing when there is no database; the messages have been shown then.
+std::unique_ptr<db::TdmKeldar> openDatabase(const CommandContext &context, Prompter &prompter);
+
+} // namespace keldar::cli
