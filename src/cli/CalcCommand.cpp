@@ -1,6 +1,7 @@
 // `keldar calc`: calculates the selected runs of a project with the model and lists the result
 // status of every run of the project.
 
+#include "cli/CliDatabase.h"
 #include "cli/Command.h"
 #include "core/calc/Calculation.h"
 #include "core/database/Clock.h"
@@ -18,21 +19,6 @@
 namespace keldar::cli {
 namespace {
 
-/// Messages go to standard error; questions take their default answer.
-class CalcPrompter : public Prompter
-{
-public:
-    explicit CalcPrompter(std::ostream &err) : m_err(err) {}
-    Button ask(MessageKind, const QString &text, std::vector<Button>, Button defaultButton) override
-    {
-        m_err << "keldar calc: " << text.toStdString() << "\n";
-        return defaultButton;
-    }
-
-private:
-    std::ostream &m_err;
-};
-
 int calculate(CommandContext &context)
 {
     QStringList args = context.args;
@@ -48,16 +34,13 @@ int calculate(CommandContext &context)
     }
     const QString projectName = args.front();
 
-    CalcPrompter prompter(context.err);
+    StderrPrompter prompter(context.err, "keldar calc: ");
     runs::TrashRecycler recycler;
     db::SystemClock clock;
     shell::QProcessRunner runner;
     std::unique_ptr<db::EditRules> rules; // declared first: the module goes first
-    std::unique_ptr<db::TdmKeldar> dm;
-    try {
-        dm = std::make_unique<db::TdmKeldar>(prompter,
-                                             db::DatabaseOptions{{}, context.databasePath});
-    } catch (const db::DatabaseNotFound &) {
+    std::unique_ptr<db::TdmKeldar> dm = openDatabase(context, prompter);
+    if (!dm) {
         return int(ExitError);
     }
     rules = db::install(*dm, recycler, clock);

@@ -1,5 +1,6 @@
 // `keldar export`: writes the model input file and the meteo file of one run.
 
+#include "cli/CliDatabase.h"
 #include "cli/Command.h"
 #include "core/calc/Calculation.h"
 #include "core/calc/PrepareCurrentRun.h"
@@ -20,21 +21,6 @@
 
 namespace keldar::cli {
 namespace {
-
-/// Messages go to standard error; questions take their default answer.
-class ExportPrompter : public Prompter
-{
-public:
-    explicit ExportPrompter(std::ostream &err) : m_err(err) {}
-    Button ask(MessageKind, const QString &text, std::vector<Button>, Button defaultButton) override
-    {
-        m_err << "keldar export: " << text.toStdString() << "\n";
-        return defaultButton;
-    }
-
-private:
-    std::ostream &m_err;
-};
 
 int exportRun(CommandContext &context)
 {
@@ -59,15 +45,12 @@ int exportRun(CommandContext &context)
     }
     const QString runId = args.front();
 
-    ExportPrompter prompter(context.err);
+    StderrPrompter prompter(context.err, "keldar export: ");
     runs::TrashRecycler recycler;
     db::SystemClock clock;
     std::unique_ptr<db::EditRules> rules; // declared first: the module goes first
-    std::unique_ptr<db::TdmKeldar> dm;
-    try {
-        dm = std::make_unique<db::TdmKeldar>(prompter,
-                                             db::DatabaseOptions{{}, context.databasePath});
-    } catch (const db::DatabaseNotFound &) {
+    std::unique_ptr<db::TdmKeldar> dm = openDatabase(context, prompter);
+    if (!dm) {
         return int(ExitError);
     }
     rules = db::install(*dm, recycler, clock);
