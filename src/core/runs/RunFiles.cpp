@@ -1,6 +1,7 @@
 #include "core/runs/RunFiles.h"
 
 #include "core/shell/Errors.h"
+#include "core/shell/Paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,9 +36,19 @@ bool isSafeFileName(const QString &name)
 
 void checkRunIdForFileName(const QString &runId)
 {
-    if (!isSafeFileName(runId)) {
-        throw Error(
-            QStringLiteral("The run identifier '%1' cannot be used as a file name.").arg(runId));
+    // Beyond a safe path component: no characters the model's file names cannot carry, and no
+    // leading '-' that a program could take for an option.
+    static const QString forbidden = QStringLiteral("*?\"<>|");
+    bool bad = !shell::isSafePathComponent(runId) || runId.contains(QLatin1String("..")) ||
+               runId.startsWith(QLatin1Char('.')) || runId.startsWith(QLatin1Char('-')) ||
+               runId.trimmed().isEmpty();
+    for (const QChar c : runId) {
+        if (forbidden.contains(c)) {
+            bad = true;
+        }
+    }
+    if (bad) {
+        throw Error(QStringLiteral("The run identifier '%1' cannot be used as a file name.").arg(runId));
     }
 }
 
