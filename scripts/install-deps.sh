@@ -1,14 +1,22 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build, the tests and the programs need, and the
-# comma-decimal locale some tests run under. Safe to run again: it installs only what is missing.
+# comma-decimal locale some tests run under. Safe to run again: when everything is present it
+# calls no apt-get at all, so it also works on a machine without network.
 set -euo pipefail
 
+# Real package names only: dpkg-query never reports a virtual package as installed.
 packages=(
-    build-essential cmake pkg-config
-    qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-charts-dev libqt6svg6-dev
+    build-essential cmake
+    # Qt: Core, Gui, Widgets, Sql, PrintSupport, Network, Test (qt6-base-dev), the SQLite driver,
+    # Charts and Svg. Qt Charts' CMake package needs Qt6OpenGL's, which only libqt6opengl6-dev has.
+    qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-charts-dev qt6-svg-dev libqt6opengl6-dev
     libgl-dev
-    googletest libgtest-dev libgmock-dev libbenchmark-dev
-    locales sqlite3
+    googletest libgtest-dev libgmock-dev
+    # Man pages of the command-line programs are made from their --help at build time.
+    help2man
+    # Packaging: dpkg-shlibdeps computes the Debian package's library dependencies.
+    dpkg-dev file
+    locales
 )
 
 SUDO=""
