@@ -31,6 +31,7 @@
 #include <QMouseEvent>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QShowEvent>
 #include <QStackedLayout>
 #include <QStyledItemDelegate>
@@ -383,7 +384,12 @@ void TfrmMain::FormActivate()
     m_firstActivation = false;
     m_editor->loadLookups();
     if (hasRuns()) {
-        guarded([this] { db::UpdateAllRunResults(m_env.dm); });
+        {
+            // The walk over the runs ends with one notice of the current run; the window takes
+            // that run up once, below.
+            const QScopedValueRollback<bool> quiet(m_inRunChange, true);
+            guarded([this] { db::UpdateAllRunResults(m_env.dm); });
+        }
         currentRunChanged();
     } else {
         m_editor->pages().setEnabled(false);

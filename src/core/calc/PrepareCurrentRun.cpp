@@ -87,13 +87,14 @@ void ApplyOutputPresetToSelectedRuns(db::TdmKeldar &dm, bool graphicalOutput)
     const int runIdColumn = runs.columnIndex(QStringLiteral("RunID"));
     const int selectedColumn = runs.columnIndex(QStringLiteral("Selected"));
     db::Transaction transaction(dm.database());
+    db::sql::StatementCache statements; // one prepared statement for all the runs
     for (int row = 0; row < runs.recordCount(); ++row) {
         if (runs.valueAt(row, selectedColumn).toString().toUpper() != QLatin1String("YES")) {
             continue;
         }
         std::vector<QVariant> rowBinds = binds;
         rowBinds.push_back(runs.valueAt(row, runIdColumn));
-        db::sql::run(dm.database(), statement, rowBinds);
+        statements.exec(dm.database(), statement, rowBinds).finish();
     }
     transaction.commit();
 }

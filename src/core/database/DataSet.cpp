@@ -199,6 +199,7 @@ void DataSet::setMaster(DataSet *master, const std::vector<std::pair<QString, QS
     }
     m_master = master;
     m_links = links;
+    m_selectText.clear();
     if (m_master) {
         m_master->m_details.push_back(this);
     }
@@ -207,6 +208,7 @@ void DataSet::setMaster(DataSet *master, const std::vector<std::pair<QString, QS
 void DataSet::setFilter(const std::vector<std::pair<QString, QVariant>> &equalities)
 {
     m_filter = equalities;
+    m_selectText.clear();
     if (m_filtered && isOpen()) {
         refresh();
     }
@@ -218,6 +220,7 @@ void DataSet::setFiltered(bool on)
         return;
     }
     m_filtered = on;
+    m_selectText.clear();
     if (isOpen()) {
         refresh();
     }
@@ -230,6 +233,8 @@ void DataSet::readTableInfo(const QString &table)
     m_tableInfo.clear();
     m_tableOrder.clear();
     m_updateKey.clear();
+    m_selectText.clear();
+    m_columnsBuilt = false;
     if (table.isEmpty()) {
         return;
     }
@@ -294,8 +299,11 @@ void DataSet::readColumns(const QSqlRecord &record)
     indexColumns();
 }
 
-QString DataSet::selectStatement(std::vector<QVariant> &binds) const
+const QString &DataSet::selectText()
 {
+    if (!m_selectText.isEmpty()) {
+        return m_selectText;
+    }
     QStringList names;
     for (const QString &name : m_tableOrder) {
         names << sql::quoteName(name);
@@ -311,15 +319,13 @@ QString DataSet::selectStatement(std::vector<QVariant> &binds) const
         return sql::quoteName(column);
     };
     if (m_master) {
-        for (const auto &[detailColumn, masterColumn] : m_links) {
-            where << checkedName(detailColumn) + QStringLiteral(" = ?");
-            binds.push_back(m_master->value(masterColumn));
+        for (const auto &link : m_links) {
+            where << checkedName(link.first) + QStringLiteral(" = ?");
         }
     }
     if (m_filtered) {
-        for (const auto &[column, value] : m_filter) {
-            where << checkedName(column) + QStringLiteral(" = ?");
-            binds.push_back(value);
+        for (const auto &filter : m_filter) {
+            where << checkedName(filter.first) + QStringLiteral(" = ?");
         }
     }
     if (!where.isEmpty()) {
@@ -331,7 +337,24 @@ QString DataSet::selectStatement(std::vector<QVariant> &binds) const
     }
     order << QStringLiteral("rowid");
     text += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
-    return text;
+    m_selectText = text;
+    return m_selectText;
+}
+
+std::vector<QVariant> DataSet::selectBinds() const
+{
+    std::vector<QVariant> binds;
+    if (m_master) {
+        for (const auto &link : m_links) {
+            binds.push_back(m_master->value(link.second));
+        }
+    }
+    if (m_filtered) {
+        for (const auto &filter : m_filter) {
+            binds.push_back(filter.second);
+        }
+    }
+    return binds;
 }
 
 void DataSet::load()
@@ -355,27 +378,18 @@ void DataSet::load()
                 }
             }
         }
-        std::vector<QVariant> binds;
-        QSqlQuery query(m_db);
-        query.setForwardOnly(true);
-        if (!query.prepare(selectStatement(binds))) {
-            throw sql::errorOf(query, QStringLiteral("Opening '%1' failed.").arg(m_name));
-        }
-        for (const QVariant &bind : binds) {
-            query.addBindValue(bind);
-        }
-        if (!query.exec()) {
-            throw sql::errorOf(query, QStringLiteral("Opening '%1' failed.").arg(m_name));
-        }
+        QSqlQuery *query = &m_statements.exec(m_db, selectText(), selectBinds(),
+                                              QStringLiteral("Opening '%1' failed.").arg(m_name));
         const int n = columnCount();
-        while (query.next()) {
-            m_rowIds.push_back(query.value(0).toLongLong());
+        while (query->next()) {
+            m_rowIds.push_back(query->value(0).toLongLong());
             Row row(at(n));
             for (int i = 0; i < n; ++i) {
-                row[at(i)] = query.value(i + 1);
+                row[at(i)] = query->value(i + 1);
             }
             m_rows.push_back(std::move(row));
         }
+        query->finish();
         return;
     }
     if (m_tableOrder.empty() && !m_table.isEmpty()) {
@@ -408,6 +422,12 @@ void DataSet::load()
 
 void DataSet::readColumnsFromTableInfo()
 {
+    // The columns of a table change only when its description is read again; ranges set
+    // meanwhile went straight into them.
+    if (m_columnsBuilt) {
+        return;
+    }
+    m_columnsBuilt = true;
     m_columns.clear();
     for (const QString &name : m_tableOrder) {
         ColumnInfo column = m_tableInfo.at(name.toLower());
@@ -526,8 +546,20 @@ void DataSet::requeryFromMaster(bool onlyIfLinkChanged)
 
 void DataSet::notifyDetails(bool onlyIfLinkChanged)
 {
+    if (m_detailsHeld > 0) {
+        m_detailsStale = m_detailsStale || !m_details.empty();
+        return;
+    }
     for (DataSet *detail : std::vector<DataSet *>(m_details)) {
         detail->requeryFromMaster(onlyIfLinkChanged);
+    }
+}
+
+void DataSet::resumeDetails()
+{
+    if (m_detailsHeld > 0 && --m_detailsHeld == 0 && m_detailsStale) {
+        m_detailsStale = false;
+        notifyDetails();
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/database/SqlUtil.h"
 #include "core/shell/Errors.h"
 
 #include <QObject>
@@ -241,6 +242,36 @@ public:
     /// suspension ends.
     void suspendNotifications() { ++m_quiet; }
     void resumeNotifications();
+    /// Holds the details back: moves, refreshes and posts no longer requery them (nor their
+    /// details) until `resumeDetails` ends the last hold and brings them to the current row in
+    /// one requery. For walks over many rows that read nothing of the details.
+    void suspendDetails() { ++m_detailsHeld; }
+    void resumeDetails();
+
+    /// Suspends the notifications and the details of a data set for its lifetime (a walk over
+    /// its rows), also when the walk ends in an error.
+    class WalkScope
+    {
+    public:
+        explicit WalkScope(DataSet &ds) : m_ds(ds)
+        {
+            m_ds.suspendNotifications();
+            m_ds.suspendDetails();
+        }
+        ~WalkScope()
+        {
+            try {
+                m_ds.resumeDetails();
+            } catch (...) { // a failing requery of a detail must not end the program here
+            }
+            m_ds.resumeNotifications();
+        }
+        WalkScope(const WalkScope &) = delete;
+        WalkScope &operator=(const WalkScope &) = delete;
+
+    private:
+        DataSet &m_ds;
+    };
 
 signals:
     void currentChanged();
@@ -268,7 +299,8 @@ private:
     void indexColumns();
     void readTableInfo(const QString &table);
     void load();
-    QString selectStatement(std::vector<QVariant> &binds) const;
+    const QString &selectText();
+    std::vector<QVariant> selectBinds() const;
     QVariantList masterLinkValues() const;
     void requeryFromMaster(bool onlyIfLinkChanged = false);
     void notifyDetails(bool onlyIfLinkChanged = false);
@@ -308,6 +340,11 @@ private:
     bool m_filtered = false;
 
     DataSetRules m_rules;
+    /// The prepared statements of this data set (its SELECT, reads after inserts, writes), kept
+    /// over reopening: details are requeried on every move of their master.
+    sql::StatementCache m_statements;
+    QString m_selectText; ///< empty until built; rebuilt when the filter, links or table change
+    bool m_columnsBuilt = false;
     std::vector<ColumnInfo> m_columns;
     std::map<QString, int> m_columnByName, m_columnByLowerName;
     std::map<QString, std::pair<double, double>> m_rangeOverrides; ///< lower-case column name
@@ -322,6 +359,8 @@ private:
     Row m_buffer; ///< edit buffer of the current row while editing
     Snapshot m_beforeInsert{-1, true, true, DataSetState::Closed};
     int m_quiet = 0;
+    int m_detailsHeld = 0;
+    bool m_detailsStale = false;
     bool m_inHook = false;
 };
 

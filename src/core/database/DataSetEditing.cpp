@@ -396,14 +396,15 @@ void DataSet::writeInsert()
             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                   .arg(sql::quoteName(m_table), names.join(QStringLiteral(", ")),
                        marks.join(QStringLiteral(", ")));
-    QSqlQuery query = sql::run(m_db, text, binds);
+    QSqlQuery &query = m_statements.exec(m_db, text, binds);
+    const qint64 rowId = query.lastInsertId().toLongLong();
+    query.finish();
     if (m_isSql) {
         return;
     }
-    const qint64 rowId = query.lastInsertId().toLongLong();
     m_rowIds[at(m_current)] = rowId;
     // Read the row back so that column defaults of the database show.
-    QSqlQuery back = sql::run(
+    QSqlQuery &back = m_statements.exec(
         m_db, QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(sql::quoteName(m_table)),
         {rowId});
     if (back.next()) {
@@ -411,6 +412,7 @@ void DataSet::writeInsert()
             m_buffer[at(i)] = back.value(i);
         }
     }
+    back.finish();
 }
 
 void DataSet::writeUpdate()
@@ -436,12 +438,15 @@ void DataSet::writeUpdate()
                      QStringLiteral(" = ?");
         binds.push_back(value);
     }
-    QSqlQuery query = sql::run(m_db,
-                               QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                   .arg(sql::quoteName(m_table), sets.join(QStringLiteral(", ")),
-                                        where.join(QStringLiteral(" AND "))),
-                               binds);
-    if (query.numRowsAffected() == 0) {
+    QSqlQuery &query =
+        m_statements.exec(m_db,
+                          QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                              .arg(sql::quoteName(m_table), sets.join(QStringLiteral(", ")),
+                                   where.join(QStringLiteral(" AND "))),
+                          binds);
+    const int affected = query.numRowsAffected();
+    query.finish();
+    if (affected == 0) {
         throw DbError(QStringLiteral("%1: The record to update was not found; it may have been "
                                      "changed or deleted by another user.")
                           .arg(m_name));
@@ -458,10 +463,12 @@ void DataSet::writeDelete()
                      QStringLiteral(" = ?");
         binds.push_back(value);
     }
-    sql::run(m_db,
-             QStringLiteral("DELETE FROM %1 WHERE %2")
-                 .arg(sql::quoteName(m_table), where.join(QStringLiteral(" AND "))),
-             binds);
+    m_statements
+        .exec(m_db,
+              QStringLiteral("DELETE FROM %1 WHERE %2")
+                  .arg(sql::quoteName(m_table), where.join(QStringLiteral(" AND "))),
+              binds)
+        .finish();
 }
 
 } // namespace keldar::db

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -195,6 +196,39 @@ void createSchema(QSqlDatabase &db)
 {
     executeScript(db, resourceText(QStringLiteral("schema.sql")),
                   QStringLiteral("database schema"));
+}
+
+bool ensureIndexes(QSqlDatabase &db)
+{
+    QStringList present;
+    {
+        QSqlQuery query(db);
+        if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"))) {
+            return false;
+        }
+        while (query.next()) {
+            present << query.value(0).toString().toLower();
+        }
+    }
+    static const QRegularExpression indexName(
+        QStringLiteral("^\\s*CREATE\\s+INDEX\\s+IF\\s+NOT\\s+EXISTS\\s+(\\w+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList missing;
+    for (const QString &statement : splitSqlStatements(resourceText(QStringLiteral("schema.sql")))) {
+        const QRegularExpressionMatch match = indexName.match(statement);
+        if (match.hasMatch() && !present.contains(match.captured(1).toLower())) {
+            missing << statement;
+        }
+    }
+    if (missing.isEmpty()) {
+        return true;
+    }
+    try {
+        executeScript(db, missing.join(QLatin1Char(';')), QStringLiteral("database indexes"));
+    } catch (const DbError &) {
+        return false; // a read-only or busy file: the program works on, only more slowly
+    }
+    return true;
 }
 
 void loadReferenceData(QSqlDatabase &db)

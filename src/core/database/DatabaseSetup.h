@@ -25,6 +25,10 @@ void executeScript(QSqlDatabase &db, const QString &script, const QString &what)
 
 /// Creates every table of the scenario database (schema.sql) in the open database.
 void createSchema(QSqlDatabase &db);
+/// Adds the indexes of schema.sql that an existing database lacks (older files were made
+/// without them). Returns false, leaving the database as it was, when they cannot be written
+/// (a read-only or locked file); the program works without them, only more slowly.
+bool ensureIndexes(QSqlDatabase &db);
 /// Inserts the reference data (crops, drift percentiles and regressions, standard water bodies)
 /// from data/reference.sql and the option lists (hydrology options, application methods,
 /// location types, mitigation distances) from data/reference-options.sql into a database made by

@@ -22,8 +22,9 @@ const QString dateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 /// Inserts a copy of the row of `table` whose `keyColumn` is `key`, every column in order, with
 /// the `overrides` in place of the stored values. Returns the number of rows copied (0 or 1).
-int copyRow(const QSqlDatabase &db, const QString &table, const QString &keyColumn,
-            const QVariant &key, const std::map<QString, QVariant> &overrides)
+int copyRow(sql::StatementCache &statements, const QSqlDatabase &db, const QString &table,
+            const QString &keyColumn, const QVariant &key,
+            const std::map<QString, QVariant> &overrides)
 {
     QStringList columns;
     QStringList values;
@@ -39,12 +40,15 @@ int copyRow(const QSqlDatabase &db, const QString &table, const QString &keyColu
         }
     }
     binds.push_back(key);
-    QSqlQuery query = sql::run(db,
-                               QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4 = ?")
-                                   .arg(sql::quoteName(table), columns.join(QLatin1Char(',')),
-                                        values.join(QLatin1Char(',')), sql::quoteName(keyColumn)),
-                               binds);
-    return query.numRowsAffected();
+    QSqlQuery &query =
+        statements.exec(db,
+                        QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4 = ?")
+                            .arg(sql::quoteName(table), columns.join(QLatin1Char(',')),
+                                 values.join(QLatin1Char(',')), sql::quoteName(keyColumn)),
+                        binds);
+    const int copied = query.numRowsAffected();
+    query.finish();
+    return copied;
 }
 
 qint64 nextId(TdmKeldar &dm, const QString &table, const QString &column)
@@ -58,13 +62,16 @@ qint64 nextId(TdmKeldar &dm, const QString &table, const QString &column)
     return id;
 }
 
-QString uniqueRunId(const QSqlDatabase &db, const QString &runId)
+QString uniqueRunId(sql::StatementCache &statements, const QSqlDatabase &db, const QString &runId)
 {
     const QString rest = runId.mid(1);
     for (int n = 1;; ++n) {
         const QString candidate = QString::number(n) + rest;
-        QSqlQuery query = sql::run(db, QStringLiteral("SELECT 1 FROM Runs WHERE RunID = ?"), {candidate});
-        if (!query.next()) {
+        QSqlQuery &query =
+            statements.exec(db, QStringLiteral("SELECT 1 FROM Runs WHERE RunID = ?"), {candidate});
+        const bool taken = query.next();
+        query.finish();
+        if (!taken) {
             return candidate;
         }
     }
@@ -72,19 +79,20 @@ QString uniqueRunId(const QSqlDatabase &db, const QString &runId)
 
 /// The substance a copied run simulates: the sub-project's substance, or for a metabolite run
 /// ("..._m1", "..._m2") that substance's first or second metabolite when it has one.
-QString runSubstanceCode(const QSqlDatabase &db, const QString &runId, const QString &parentCode)
+QString runSubstanceCode(sql::StatementCache &statements, const QSqlDatabase &db,
+                         const QString &runId, const QString &parentCode)
 {
     const QString suffix = runId.right(2).toLower();
     if (suffix == QLatin1String("pa") || !suffix.startsWith(QLatin1Char('m'))) {
         return parentCode;
     }
-    QSqlQuery query = sql::run(
+    QSqlQuery &query = statements.exec(
         db, QStringLiteral("SELECT MetSubCode1, MetSubCode2 FROM Substances WHERE SubstanceCode = ?"),
         {parentCode});
-    if (!query.next()) {
-        return parentCode;
-    }
-    const QString metabolite = query.value(suffix.mid(1) == QLatin1String("1") ? 0 : 1).toString();
+    const QString metabolite =
+        query.next() ? query.value(suffix.mid(1) == QLatin1String("1") ? 0 : 1).toString()
+                     : QString();
+    query.finish();
     return metabolite.isEmpty() ? parentCode : metabolite;
 }
 
@@ -94,9 +102,10 @@ struct SourceRun
     bool locked = false;
 };
 
-std::vector<SourceRun> runsOf(const QSqlDatabase &db, qint64 projectId)
+std::vector<SourceRun> runsOf(sql::StatementCache &statements, const QSqlDatabase &db,
+                              qint64 projectId)
 {
-    QSqlQuery query = sql::run(
+    QSqlQuery &query = statements.exec(
         db,
         QStringLiteral(
             "SELECT r.RunID, r.Name, r.Locked, l.LocationTypeCode, c.CropCode, c.Dir_name, "
@@ -117,6 +126,7 @@ std::vector<SourceRun> runsOf(const QSqlDatabase &db, qint64 projectId)
         run.latEntryFile = query.value(7).toString();
         runs.push_back(run);
     }
+    query.finish();
     return runs;
 }
 
@@ -175,8 +185,10 @@ ProjectCopyResult CopyProject(TdmKeldar &dm, Prompter &prompter, qint64 sourceMa
     ProjectCopyResult result;
     {
         Transaction transaction(db);
+        // One prepared statement per kind of row, run once per copied row.
+        sql::StatementCache statements;
         result.mapId = nextId(dm, QStringLiteral("KeldarMap"), QStringLiteral("MapID"));
-        if (copyRow(db, QStringLiteral("KeldarMap"), QStringLiteral("MapID"), sourceMapId,
+        if (copyRow(statements, db, QStringLiteral("KeldarMap"), QStringLiteral("MapID"), sourceMapId,
                     {{QStringLiteral("MapID"), result.mapId},
                      {QStringLiteral("Name"), name},
                      {QStringLiteral("Description"), description},
@@ -194,8 +206,11 @@ ProjectCopyResult CopyProject(TdmKeldar &dm, Prompter &prompter, qint64 sourceMa
             }
         }
 
+        // The new sub-projects are numbered on from the highest number in use; nobody else can
+        // take numbers while this transaction holds the database.
+        qint64 nextProjectId = -1;
         for (const qint64 sourceProject : sourceProjects) {
-            QSqlQuery source = sql::run(
+            QSqlQuery &source = statements.exec(
                 db, QStringLiteral("SELECT Path, SubstanceCode FROM Projects WHERE ProjectID = ?"),
                 {sourceProject});
             if (!source.next()) {
@@ -203,48 +218,61 @@ ProjectCopyResult CopyProject(TdmKeldar &dm, Prompter &prompter, qint64 sourceMa
             }
             const QString oldPath = shell::normalisePath(source.value(0).toString());
             const QString parentSubstance = source.value(1).toString();
+            source.finish();
 
             const auto newSubProject = [&]() {
-                const qint64 id = nextId(dm, QStringLiteral("Projects"), QStringLiteral("ProjectID"));
-                copyRow(db, QStringLiteral("Projects"), QStringLiteral("ProjectID"), sourceProject,
+                if (nextProjectId < 0) {
+                    nextProjectId =
+                        nextId(dm, QStringLiteral("Projects"), QStringLiteral("ProjectID"));
+                }
+                const qint64 id = nextProjectId++;
+                copyRow(statements, db, QStringLiteral("Projects"), QStringLiteral("ProjectID"), sourceProject,
                         {{QStringLiteral("ProjectID"), id},
                          {QStringLiteral("Name"), name},
                          {QStringLiteral("Description"), description},
                          {QStringLiteral("Path"), folder},
                          {QStringLiteral("CreationDate"), created},
                          {QStringLiteral("Locked"), 0}});
-                sql::run(db, QStringLiteral("INSERT INTO MapxProject (ProjectID, MapID) VALUES (?, ?)"),
-                         {id, result.mapId});
+                statements
+                    .exec(db,
+                          QStringLiteral("INSERT INTO MapxProject (ProjectID, MapID) VALUES (?, ?)"),
+                          {id, result.mapId})
+                    .finish();
                 ++result.subProjects;
                 return id;
             };
 
-            const std::vector<SourceRun> runs = runsOf(db, sourceProject);
+            const std::vector<SourceRun> runs = runsOf(statements, db, sourceProject);
             if (runs.empty()) {
                 newSubProject();
                 continue;
             }
             for (const SourceRun &run : runs) {
                 const qint64 projectId = newSubProject();
-                const QString substance = runSubstanceCode(db, run.runId, parentSubstance);
+                const QString substance =
+                    runSubstanceCode(statements, db, run.runId, parentSubstance);
                 if (substance != parentSubstance) {
-                    sql::run(db, QStringLiteral("UPDATE Projects SET SubstanceCode = ? WHERE ProjectID = ?"),
-                             {substance, projectId});
+                    statements
+                        .exec(db,
+                              QStringLiteral(
+                                  "UPDATE Projects SET SubstanceCode = ? WHERE ProjectID = ?"),
+                              {substance, projectId})
+                        .finish();
                 }
-                const QString newRunId = uniqueRunId(db, run.runId);
-                copyRow(db, QStringLiteral("Runs"), QStringLiteral("RunID"), run.runId,
+                const QString newRunId = uniqueRunId(statements, db, run.runId);
+                copyRow(statements, db, QStringLiteral("Runs"), QStringLiteral("RunID"), run.runId,
                         {{QStringLiteral("RunID"), newRunId},
                          {QStringLiteral("Name"), QStringLiteral("copy of ") + run.name},
                          {QStringLiteral("ProjectID"), projectId},
                          {QStringLiteral("Locked"), 0}});
-                copyRow(db, QStringLiteral("SimulationParameters"), QStringLiteral("RunID"), run.runId,
+                copyRow(statements, db, QStringLiteral("SimulationParameters"), QStringLiteral("RunID"), run.runId,
                         {{QStringLiteral("RunID"), newRunId},
                          {QStringLiteral("LatEntryFile"),
                           copiedLateralEntryFile(run.latEntryFile, run.locked, oldPath,
                                                  run.locationTypeCode, run.cropCode,
                                                  run.cropDirName, run.cropNr)},
                          {QStringLiteral("Locked"), 0}});
-                copyRunLists(dm, run.runId, newRunId);
+                copyRunLists(dm, run.runId, newRunId, statements);
                 ++result.runs;
             }
         }

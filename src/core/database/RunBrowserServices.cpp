@@ -97,14 +97,23 @@ constexpr std::array<RunList, 4> runLists = {{
 
 void copyRunLists(TdmKeldar &dm, const QString &fromRunId, const QString &toRunId)
 {
+    sql::StatementCache statements;
+    copyRunLists(dm, fromRunId, toRunId, statements);
+}
+
+void copyRunLists(TdmKeldar &dm, const QString &fromRunId, const QString &toRunId,
+                  sql::StatementCache &statements)
+{
     for (const RunList &list : runLists) {
         const QString table = QString::fromLatin1(list.table);
         const QString columns = QString::fromLatin1(list.columns);
-        sql::run(dm.database(),
-                 QStringLiteral("INSERT INTO %1 (RunID, %2) SELECT ?, %2 FROM %1 WHERE RunID = ? "
-                                "ORDER BY rowid")
-                     .arg(sql::quoteName(table), columns),
-                 {toRunId, fromRunId});
+        statements
+            .exec(dm.database(),
+                  QStringLiteral("INSERT INTO %1 (RunID, %2) SELECT ?, %2 FROM %1 WHERE RunID = ? "
+                                 "ORDER BY rowid")
+                      .arg(sql::quoteName(table), columns),
+                  {toRunId, fromRunId})
+            .finish();
     }
 }
 

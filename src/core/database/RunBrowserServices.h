@@ -10,6 +10,9 @@ class Prompter;
 namespace keldar::db {
 
 class TdmKeldar;
+namespace sql {
+class StatementCache;
+}
 
 // What the run browser does to the runs of the open project, without a window: selecting runs,
 // copying a run, the run's output segments and its hydrology time curves. "The current run" is
@@ -40,8 +43,11 @@ void SetAllRunsSelected(TdmKeldar &dm, bool selected);
 QString CopyCurrentRun(TdmKeldar &dm);
 
 /// Copies the per-run lists (output segments, hydrology curves, initial concentrations) of
-/// `fromRunId` to `toRunId`, in table order.
+/// `fromRunId` to `toRunId`, in table order. Copies of many runs pass one `statements` cache
+/// for all of them.
 void copyRunLists(TdmKeldar &dm, const QString &fromRunId, const QString &toRunId);
+void copyRunLists(TdmKeldar &dm, const QString &fromRunId, const QString &toRunId,
+                  sql::StatementCache &statements);
 
 // --- output segments ---------------------------------------------------------------------------
 

@@ -573,6 +573,9 @@ void UpdateAllRunResults(TdmKeldar &dm)
     }
     Transaction transaction(dm.database());
     transaction.refreshOnRollback(runs);
+    // The walk reads nothing of the run's details and shows nothing: bound controls and details
+    // follow once, when it ends.
+    const DataSet::WalkScope walk(runs);
     const int before = runs.currentIndex();
     for (runs.first(); !runs.eof(); runs.next()) {
         UpdateRunResult(dm);

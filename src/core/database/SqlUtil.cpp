@@ -48,4 +48,37 @@ QSqlQuery run(const QSqlDatabase &db, const QString &text, const std::vector<QVa
     return query;
 }
 
+QSqlQuery &StatementCache::exec(const QSqlDatabase &db, const QString &text,
+                                const std::vector<QVariant> &binds, const QString &context)
+{
+    const auto refused = [&context](const QSqlQuery &query) {
+        return errorOf(query, context.isEmpty()
+                                  ? QStringLiteral("The database refused a statement.")
+                                  : context);
+    };
+    auto found = m_statements.find(text);
+    if (found == m_statements.end()) {
+        if (m_statements.size() >= m_capacity) {
+            m_statements.clear();
+        }
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!query.prepare(text)) {
+            throw refused(query);
+        }
+        found = m_statements.emplace(text, std::move(query)).first;
+    }
+    QSqlQuery &query = found->second;
+    query.finish();
+    for (std::size_t i = 0; i < binds.size(); ++i) {
+        query.bindValue(int(i), binds[i]);
+    }
+    if (!query.exec()) {
+        const DbError error = refused(query);
+        m_statements.erase(found);
+        throw error;
+    }
+    return query;
+}
+
 } // namespace keldar::db::sql

@@ -1,5 +1,6 @@
 #include "core/database/TdmKeldar.h"
 
+#include "core/database/DatabaseSetup.h"
 #include "core/database/FieldCatalogue.h"
 #include "core/database/SqlUtil.h"
 #include "core/shell/Numbers.h"
@@ -131,6 +132,7 @@ void TdmKeldar::connectDatabaseFile(const QString &path)
             QStringLiteral("The database '%1' could not be opened.\n%2").arg(path, message));
     }
     m_state.databasePath = file.absoluteFilePath();
+    ensureIndexes(m_db);
 }
 
 DataSet &TdmKeldar::add(std::unique_ptr<DataSet> ds)

@@ -424,3 +424,24 @@ CREATE TABLE KeldarSummaryFile (
     SummaryText TEXT,             -- memo
     PRIMARY KEY (ID)
 );
+
+-- Indexes on the link and key columns the program looks rows up by: without them every look-up
+-- of a run's detail rows or a project's sub-projects scans its whole table, which makes opening,
+-- copying and updating large projects grow with the square of their size. Every statement here
+-- is "CREATE INDEX IF NOT EXISTS": databases made before these indexes existed get them when
+-- they are opened. Each index takes the collation of its column, so text links compare without
+-- regard to case as before.
+CREATE INDEX IF NOT EXISTS MapxProject_MapID ON MapxProject (MapID);
+CREATE INDEX IF NOT EXISTS MapxProject_ProjectID ON MapxProject (ProjectID);
+CREATE INDEX IF NOT EXISTS Runs_ProjectID ON Runs (ProjectID);
+CREATE INDEX IF NOT EXISTS Runs_LocationCode ON Runs (LocationCode);
+CREATE INDEX IF NOT EXISTS Runs_WaterbodyCode ON Runs (WaterbodyCode);
+CREATE INDEX IF NOT EXISTS SegmentOutput_RunID ON SegmentOutput (RunID);
+CREATE INDEX IF NOT EXISTS HydrologyOutput_RunID ON HydrologyOutput (RunID);
+CREATE INDEX IF NOT EXISTS InitialConcWL_RunID ON InitialConcWL (RunID);
+CREATE INDEX IF NOT EXISTS InitialConcSediment_RunID ON InitialConcSediment (RunID);
+CREATE INDEX IF NOT EXISTS LocationxWaterBody_LocationCode ON LocationxWaterBody (LocationCode);
+CREATE INDEX IF NOT EXISTS LocationxWaterBody_WaterBodyCode ON LocationxWaterBody (WaterBodyCode);
+CREATE INDEX IF NOT EXISTS Locations_SedimentCode ON Locations (SedimentCode);
+CREATE INDEX IF NOT EXISTS SedimentxBuildingBlock_BuildingBlockID
+    ON SedimentxBuildingBlock (BuildingBlockID);

@@ -22,6 +22,16 @@ public:
     {
         m_rows->open();
     }
+    /// Only the rows whose `column` equals `value` (looked up by the column's index, so that
+    /// the cost of one run does not grow with the other runs of the database).
+    TableRows(const QSqlDatabase &db, const QString &table, const char *column,
+              const QVariant &value)
+        : m_rows(db::DataSet::forTable(db, QStringLiteral("txw.") + table, table))
+    {
+        m_rows->setFilter({{QLatin1String(column), value}});
+        m_rows->setFiltered(true);
+        m_rows->open();
+    }
 
     int count() const { return m_rows->recordCount(); }
 
@@ -99,7 +109,7 @@ RunInput LoadRunInput(QSqlDatabase db, const RunInputKeys &keys)
     RunInput in;
     in.projectName = keys.projectName;
 
-    const TableRows runs(db, QStringLiteral("Runs"));
+    const TableRows runs(db, QStringLiteral("Runs"), "RunID", keys.runId);
     const int r = runs.find("RunID", keys.runId);
     if (r < 0) {
         throw Error(QStringLiteral("The run %1 was not found.").arg(keys.runId));
@@ -107,21 +117,22 @@ RunInput LoadRunInput(QSqlDatabase db, const RunInputKeys &keys)
     in.run = runFromRow(runs.row(r));
     const QString runId = in.run.RunID;
 
-    if (const auto sim = firstMatch(TableRows(db, QStringLiteral("SimulationParameters")), "RunID",
+    if (const auto sim = firstMatch(TableRows(db, QStringLiteral("SimulationParameters"), "RunID", runId), "RunID",
                                     runId, simulationParametersFromRow)) {
         in.simulation = *sim;
     }
-    in.segmentOutput = TableRows(db, QStringLiteral("SegmentOutput"))
+    in.segmentOutput = TableRows(db, QStringLiteral("SegmentOutput"), "RunID", runId)
                            .all<SegmentOutputRow>("RunID", runId, segmentOutputFromRow);
-    in.hydrologyOutput = TableRows(db, QStringLiteral("HydrologyOutput"))
+    in.hydrologyOutput = TableRows(db, QStringLiteral("HydrologyOutput"), "RunID", runId)
                              .all<HydrologyOutputRow>("RunID", runId, hydrologyOutputFromRow);
-    in.initialConcWL = TableRows(db, QStringLiteral("InitialConcWL"))
+    in.initialConcWL = TableRows(db, QStringLiteral("InitialConcWL"), "RunID", runId)
                            .all<InitialConcWLRow>("RunID", runId, initialConcWLFromRow);
     in.initialConcSediment =
-        TableRows(db, QStringLiteral("InitialConcSediment"))
+        TableRows(db, QStringLiteral("InitialConcSediment"), "RunID", runId)
             .all<InitialConcSedimentRow>("RunID", runId, initialConcSedimentFromRow);
 
-    if (const auto project = firstMatch(TableRows(db, QStringLiteral("Projects")), "ProjectID",
+    if (const auto project = firstMatch(TableRows(db, QStringLiteral("Projects"), "ProjectID", in.run.ProjectID),
+                                        "ProjectID",
                                         QString::number(in.run.ProjectID), projectFromRow)) {
         in.project = *project;
         in.runFilesFolder = shell::runFilesFolderOf(project->Path).value_or(QString());

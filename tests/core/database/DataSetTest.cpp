@@ -331,6 +331,41 @@ TEST_F(DataSetTest, detailFollowsItsMaster)
     EXPECT_TRUE(parts->isEmpty());
 }
 
+TEST_F(DataSetTest, aWalkOverTheMasterRequeriesItsDetailsOnceAtTheEnd)
+{
+    auto things = DataSet::forTable(db, QStringLiteral("tblThings"), QStringLiteral("Things"));
+    auto parts = DataSet::forTable(db, QStringLiteral("tblParts"), QStringLiteral("Parts"));
+    parts->setMaster(things.get(), {{QStringLiteral("Code"), QStringLiteral("Code")}});
+    things->open();
+    parts->open();
+    int masterNotices = 0;
+    int detailReads = 0;
+    QObject::connect(things.get(), &DataSet::currentChanged, [&] { ++masterNotices; });
+    QObject::connect(parts.get(), &DataSet::reset, [&] { ++detailReads; });
+
+    things->next();
+    EXPECT_EQ(detailReads, 1); // without a walk every move reads the details again
+    {
+        const DataSet::WalkScope walk(*things);
+        for (things->first(); !things->eof(); things->next()) {
+            things->edit();
+            things->setValue(QStringLiteral("Count"), 7);
+            things->post();
+        }
+        things->moveTo(1);
+        EXPECT_EQ(masterNotices, 1);
+        EXPECT_EQ(detailReads, 1);
+    }
+    EXPECT_EQ(masterNotices, 2);
+    EXPECT_EQ(detailReads, 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Things WHERE Count = 7")), 3);
+    // The details show the rows of the master's current row again, and follow its moves.
+    EXPECT_EQ(parts->recordCount(), 1);
+    EXPECT_DOUBLE_EQ(parts->number(QStringLiteral("Value")), 20.0);
+    things->first();
+    EXPECT_EQ(parts->recordCount(), 2);
+}
+
 TEST_F(DataSetTest, sqlDataSetBindsParametersAndWritesItsUpdateTable)
 {
     auto query =

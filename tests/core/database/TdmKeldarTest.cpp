@@ -382,3 +382,55 @@ TEST_F(DatabaseSearchTest, namedDatabaseMayHoldBlanksAndUriCharacters)
     EXPECT_EQ(maps.recordCount(), 2);
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("my data "))));
 }
+
+TEST_F(TdmKeldarTest, everyLinkColumnIsIndexedAlsoInFilesMadeBeforeTheIndexes)
+{
+    // A file of an older version: the schema's indexes are missing.
+    dm.reset();
+    {
+        QSqlDatabase old = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                     QStringLiteral("old-file"));
+        old.setDatabaseName(path(QStringLiteral("db.sqlite")));
+        ASSERT_TRUE(old.open());
+        QStringList indexes;
+        QSqlQuery query = sql::run(old, QStringLiteral("SELECT name FROM sqlite_master WHERE "
+                                                       "type = 'index' AND sql IS NOT NULL"));
+        while (query.next()) {
+            indexes << query.value(0).toString();
+        }
+        query = QSqlQuery();
+        EXPECT_GE(indexes.size(), 9);
+        for (const QString &index : indexes) {
+            sql::run(old, QStringLiteral("DROP INDEX \"%1\"").arg(index));
+        }
+        old.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("old-file"));
+    dm = std::make_unique<TdmKeldar>(prompter,
+                                     DatabaseOptions{{}, path(QStringLiteral("db.sqlite"))});
+
+    // Each look-up of detail rows by their link searches an index instead of scanning the table.
+    std::vector<std::pair<QString, QString>> lookups = {
+        {QStringLiteral("Runs"), QStringLiteral("ProjectID")},
+        {QStringLiteral("MapxProject"), QStringLiteral("ProjectID")},
+        {QStringLiteral("MapxProject"), QStringLiteral("MapID")},
+        {QStringLiteral("LocationxWaterBody"), QStringLiteral("LocationCode")}};
+    for (const QString &name : dm->dataSetNames()) {
+        const DataSet &ds = dm->dataSet(name);
+        if (ds.master() && !ds.isSqlDataSet()) {
+            for (const auto &link : ds.masterLinks()) {
+                lookups.emplace_back(ds.table(), link.first);
+            }
+        }
+    }
+    for (const auto &[table, column] : lookups) {
+        QSqlQuery plan = sql::run(dm->database(),
+                                  QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM %1 WHERE %2 = ?")
+                                      .arg(table, column),
+                                  {QStringLiteral("x")});
+        ASSERT_TRUE(plan.next());
+        EXPECT_TRUE(plan.value(3).toString().startsWith(QLatin1String("SEARCH")))
+            << table.toStdString() << "." << column.toStdString() << ": "
+            << plan.value(3).toString().toStdString();
+    }
+}
