@@ -1,125 +1,141 @@
-// Reads a large water-concentration output file into its record table and compares the time
-// with a plain line count of the same file in the same run.
+// `keldar output` on a large water-concentration file, run as a process as the user does,
+// against `wc -l` on the same file in the same run (the pace of the hardware for one pass over
+// the bytes). Measures `--summary`, `--csv > /dev/null` and, for comparison, the whole-file
+// table load in this process; prints the ratios and the peak memory of the command.
 //
-//   output_reader_bench [SIZE_MB | PATH]
+//   output_reader_bench [SIZE_MB | PATH] [ROUNDS]     (default 150 MB, 3 rounds)
 //
-// Without an argument (or with a size) a synthetic ".cwa" file of at least that many MB
-// (default 160) is written to a temporary folder first. Prints the file size, both times,
-// their ratio and the peak resident memory. Both are measured three times, alternately,
-// and the best of each is compared.
+// With a size, a synthetic ".cwa" file of at least that many MB is written to a temporary
+// folder first (and removed afterwards). Each figure is the best of the rounds, taken
+// alternately so that a busy machine hurts all alike.
+#include "BenchDatabase.h"
 #include "core/graphs/OutputTables.h"
 #include "core/graphs/SyntheticOutput.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
+
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace keldar;
 
-double secondsSince(Clock::time_point start)
+struct Cost
 {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+    double wall = 1e9, cpu = 1e9;
+    long peakKb = 0;
+};
 
-long peakRssKb()
+/// Runs `program` with `args`, its output to /dev/null; wall time, CPU time and peak memory.
+Cost runProcess(const char *program, const std::vector<std::string> &args)
 {
+    std::vector<char *> argv;
+    argv.push_back(const_cast<char *>(program));
+    for (const std::string &arg : args) {
+        argv.push_back(const_cast<char *>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+    bench::Stopwatch wall;
+    const pid_t pid = fork();
+    if (pid < 0) {
+        throw std::runtime_error("fork failed");
+    }
+    if (pid == 0) {
+        if (std::freopen("/dev/null", "w", stdout) == nullptr) {
+            _exit(126);
+        }
+        execvp(program, argv.data());
+        _exit(127);
+    }
+    int status = 0;
     rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        throw std::runtime_error(std::string(program) + " failed");
+    }
+    Cost cost;
+    cost.wall = wall.wall();
+    const auto seconds = [](const timeval &t) {
+        return double(t.tv_sec) + double(t.tv_usec) / 1e6;
+    };
+    cost.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    cost.peakKb = usage.ru_maxrss;
+    return cost;
 }
 
-long long countLines(const std::string &path)
+void keepBest(Cost &best, const Cost &c)
 {
-    std::FILE *file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        std::perror(path.c_str());
-        std::exit(1);
-    }
-    char line[4096];
-    long long lines = 0;
-    while (std::fgets(line, sizeof line, file) != nullptr) {
-        ++lines;
-    }
-    std::fclose(file);
-    return lines;
+    best.wall = std::min(best.wall, c.wall);
+    best.cpu = std::min(best.cpu, c.cpu);
+    best.peakKb = std::max(best.peakKb, c.peakKb);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    QString path;
-    double sizeMb = 160;
-    if (argc > 1) {
-        char *end = nullptr;
-        const double value = std::strtod(argv[1], &end);
-        if (end != argv[1] && *end == '\0' && value > 0) {
-            sizeMb = value;
+    std::string path;
+    const std::string first = argc > 1 ? argv[1] : "150";
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    try {
+        if (!first.empty() && first.find_first_not_of("0123456789") == std::string::npos) {
+            const double wantedMb = std::atof(first.c_str());
+            // About 100 bytes a line: 10 segments an hour.
+            graphs::SyntheticOptions options;
+            options.segments = 10;
+            options.hours = std::max(24, int(wantedMb * 1e6 / 1000.0));
+            options.seed = 7;
+            path = dir.filePath(QStringLiteral("bench.cwa")).toStdString();
+            graphs::writeSyntheticOutput(graphs::OutputKind::WaterConcentration,
+                                         QString::fromStdString(path), options);
         } else {
-            path = QString::fromLocal8Bit(argv[1]);
+            path = first;
         }
+        const double mb = double(QFileInfo(QString::fromStdString(path)).size()) / 1e6;
+        std::printf("file: %s, %.1f MB\n", path.c_str(), mb);
+
+        Cost wc, summary, csv, load;
+        for (int round = 0; round < rounds; ++round) {
+            keepBest(wc, runProcess("wc", {"-l", path}));
+            keepBest(summary, runProcess(KELDAR_CLI, {"output", path, "--summary"}));
+            keepBest(csv, runProcess(KELDAR_CLI, {"output", path, "--csv"}));
+            bench::Stopwatch inProcess;
+            graphs::WaterConcentrationTable table;
+            table.load(QString::fromStdString(path), 1000.0);
+            Cost c;
+            c.wall = inProcess.wall();
+            c.cpu = inProcess.cpu();
+            keepBest(load, c);
+        }
+        const auto line = [&](const char *what, const Cost &c) {
+            std::printf("  %-34s %8.3f s wall %8.3f s CPU %7.2f x wc (wall) %9.1f MB/s", what,
+                        c.wall, c.cpu, c.wall / wc.wall, mb / c.wall);
+            if (c.peakKb > 0) {
+                std::printf("  peak %.1f MB", double(c.peakKb) / 1024.0);
+            }
+            std::printf("\n");
+        };
+        std::printf("best of %d rounds:\n", rounds);
+        line("wc -l", wc);
+        line("keldar output --summary", summary);
+        line("keldar output --csv > /dev/null", csv);
+        line("whole-file table load (in process)", load);
+        std::printf("--csv / --summary: %.2f (wall)\n", csv.wall / summary.wall);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "output_reader_bench: %s\n", e.what());
+        return 1;
     }
-    if (path.isEmpty()) {
-        keldar::graphs::SyntheticOptions options;
-        options.segments = 10;
-        const double bytesPerHour = 98.0 * options.segments;
-        options.hours = static_cast<int>(sizeMb * 1024 * 1024 / bytesPerHour) + 1;
-        path = dir.filePath(QStringLiteral("bench.cwa"));
-        const auto start = Clock::now();
-        keldar::graphs::writeSyntheticOutput(keldar::graphs::OutputKind::WaterConcentration, path,
-                                             options);
-        std::printf("generated %s (%d segments, %d hours) in %.3f s\n", qPrintable(path),
-                    options.segments, options.hours, secondsSince(start));
-    }
-    const std::string native = QFileInfo(path).absoluteFilePath().toStdString();
-    const double fileMb = static_cast<double>(QFileInfo(path).size()) / (1024.0 * 1024.0);
-    std::printf("file size: %.1f MB\n", fileMb);
-
-    countLines(native); // bring the file into the page cache for both measurements
-    const long rssBefore = peakRssKb();
-
-    // Each measurement runs three times, alternating, and the best time counts: the machine
-    // may be busy with other work.
-    constexpr int rounds = 3;
-    double countSeconds = 1e9;
-    double readSeconds = 1e9;
-    long long lines = 0;
-    std::size_t records = 0;
-    int timeCount = 0;
-    int maxSegment = 0;
-    for (int round = 1; round <= rounds; ++round) {
-        auto start = Clock::now();
-        lines = countLines(native);
-        const double counted = secondsSince(start);
-
-        keldar::graphs::WaterConcentrationTable table;
-        start = Clock::now();
-        table.load(path, 1000.0);
-        const double read = secondsSince(start);
-        records = table.count();
-        timeCount = table.timeCount;
-        maxSegment = table.maxSegment;
-        std::printf("round %d: line count %.3f s, read %.3f s\n", round, counted, read);
-        countSeconds = std::min(countSeconds, counted);
-        readSeconds = std::min(readSeconds, read);
-    }
-    const long rssAfter = peakRssKb();
-
-    std::printf("line count (fgets loop): %lld lines in %.3f s (%.0f MB/s)\n", lines, countSeconds,
-                fileMb / countSeconds);
-    std::printf("record table: %zu records, %d output times, %d segments in %.3f s (%.0f MB/s)\n",
-                records, timeCount, maxSegment, readSeconds, fileMb / readSeconds);
-    std::printf("ratio read / line count: %.2f\n", readSeconds / countSeconds);
-    std::printf("peak RSS: %.1f MB before reading, %.1f MB after (file %.1f MB)\n",
-                static_cast<double>(rssBefore) / 1024.0, static_cast<double>(rssAfter) / 1024.0,
-                fileMb);
     return 0;
 }

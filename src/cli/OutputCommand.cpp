@@ -3,14 +3,19 @@
 // "yyyy-mm-dd hh:mm:ss"; numbers in their shortest round-trip form.
 #include "cli/Command.h"
 #include "core/graphs/OutputFile.h"
+#include "core/graphs/OutputStream.h"
 #include "core/shell/Errors.h"
 #include "core/shell/Numbers.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace keldar::cli {
 namespace {
@@ -27,46 +32,81 @@ double parseOption(const QString &option, const QString &value)
     return *number;
 }
 
-void appendCell(std::string &line, const ColumnView &column, std::size_t row)
+/// Writes records as CSV lines: numbers in their shortest round-trip form and times as ISO
+/// text, straight into the output text; the date part of the time stamps is made once per day.
+class CsvWriter
 {
-    switch (column.type) {
-    case ColumnView::Type::Real:
-        line += shell::formatShortest(column.reals[row]);
-        break;
-    case ColumnView::Type::Integer:
-        line += std::to_string(column.integers[row]);
-        break;
-    case ColumnView::Type::Time:
-        line += graphs::formatIsoDateTime(column.times[row]);
-        break;
-    }
-}
-
-void printCsv(const graphs::OutputContents &contents, std::ostream &out)
-{
-    const auto blocks = contents.columnBlocks();
-    std::string text;
-    for (std::size_t c = 0; c < blocks.front().size(); ++c) {
-        text += (c == 0 ? "" : ",") + blocks.front()[c].name;
-    }
-    text += '\n';
-    for (const auto &columns : blocks) {
-        const std::size_t rows = columns.front().times.size();
+public:
+    void appendRows(const std::vector<ColumnView> &columns, std::size_t rows, std::string &text)
+    {
+        std::array<char, 64> cell{};
         for (std::size_t r = 0; r < rows; ++r) {
             for (std::size_t c = 0; c < columns.size(); ++c) {
                 if (c > 0) {
                     text += ',';
                 }
-                appendCell(text, columns[c], r);
+                const ColumnView &column = columns[c];
+                switch (column.type) {
+                case ColumnView::Type::Real: {
+                    const auto end =
+                        std::to_chars(cell.data(), cell.data() + cell.size(), column.reals[r]).ptr;
+                    text.append(cell.data(), end);
+                    break;
+                }
+                case ColumnView::Type::Integer: {
+                    const auto end =
+                        std::to_chars(cell.data(), cell.data() + cell.size(), column.integers[r])
+                            .ptr;
+                    text.append(cell.data(), end);
+                    break;
+                }
+                case ColumnView::Type::Time:
+                    appendTime(column.times[r], text);
+                    break;
+                }
             }
             text += '\n';
-            if (text.size() > (std::size_t(1) << 20)) {
-                out << text;
-                text.clear();
-            }
         }
     }
-    out << text;
+
+private:
+    // "yyyy-mm-dd hh:mm:00" as formatIsoDateTime writes it: the date part of the day (through
+    // formatIsoDateTime itself), then the hour and minute, always two digits each.
+    void appendTime(graphs::ModelTime time, std::string &text)
+    {
+        std::int64_t day = time / graphs::minutesPerDay;
+        std::int64_t minutes = time % graphs::minutesPerDay;
+        if (minutes < 0) {
+            minutes += graphs::minutesPerDay;
+            --day;
+        }
+        if (!m_hasDay || day != m_day) {
+            m_datePart = graphs::formatIsoDateTime(day * graphs::minutesPerDay);
+            m_datePart.resize(m_datePart.size() - 8); // keeps the blank after the date
+            m_day = day;
+            m_hasDay = true;
+        }
+        const auto hour = static_cast<int>(minutes / 60);
+        const auto minute = static_cast<int>(minutes % 60);
+        const char clock[8] = {char('0' + hour / 10),   char('0' + hour % 10), ':',
+                               char('0' + minute / 10), char('0' + minute % 10), ':',
+                               '0',                     '0'};
+        text += m_datePart;
+        text.append(clock, sizeof clock);
+    }
+
+    std::int64_t m_day = 0;
+    bool m_hasDay = false;
+    std::string m_datePart;
+};
+
+std::string csvHeader(const std::vector<ColumnView> &columns)
+{
+    std::string text;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        text += (c == 0 ? "" : ",") + columns[c].name;
+    }
+    return text + '\n';
 }
 
 std::string jsonNumber(double value)
@@ -74,58 +114,147 @@ std::string jsonNumber(double value)
     return std::isfinite(value) ? shell::formatShortest(value) : std::string("null");
 }
 
-void printSummary(const graphs::OutputContents &contents, std::ostream &out)
+/// The smallest, largest and total value of every column, taken block by block in file order
+/// (the total adds in that order too), printed as the JSON summary.
+class SummaryBuilder
 {
-    const auto blocks = contents.columnBlocks();
-    out << "{\"records\": " << contents.recordCount() << ", \"columns\": [";
-    for (std::size_t c = 0; c < blocks.front().size(); ++c) {
-        const ColumnView &first = blocks.front()[c];
-        out << (c == 0 ? "" : ", ") << "{\"name\": \"" << first.name << "\", ";
-        if (first.type == ColumnView::Type::Time) {
-            bool any = false;
-            graphs::ModelTime lo = 0;
-            graphs::ModelTime hi = 0;
-            for (const auto &columns : blocks) {
-                for (const graphs::ModelTime t : columns[c].times) {
-                    lo = any ? std::min(lo, t) : t;
-                    hi = any ? std::max(hi, t) : t;
-                    any = true;
-                }
-            }
-            if (any) {
-                out << "\"min\": \"" << graphs::formatIsoDateTime(lo) << "\", \"max\": \""
-                    << graphs::formatIsoDateTime(hi) << "\", \"sum\": null}";
-            } else {
-                out << "\"min\": null, \"max\": null, \"sum\": null}";
-            }
-            continue;
-        }
-        bool any = false;
-        double lo = 0.0;
-        double hi = 0.0;
-        double sum = 0.0;
-        for (const auto &columns : blocks) {
-            const ColumnView &column = columns[c];
-            const std::size_t rows = column.type == ColumnView::Type::Real ? column.reals.size()
-                                                                           : column.integers.size();
-            for (std::size_t r = 0; r < rows; ++r) {
-                const double v = column.type == ColumnView::Type::Real
-                                     ? column.reals[r]
-                                     : static_cast<double>(column.integers[r]);
-                lo = any ? std::min(lo, v) : v;
-                hi = any ? std::max(hi, v) : v;
-                sum += v;
-                any = true;
-            }
-        }
-        if (any) {
-            out << "\"min\": " << jsonNumber(lo) << ", \"max\": " << jsonNumber(hi)
-                << ", \"sum\": " << jsonNumber(sum) << "}";
-        } else {
-            out << "\"min\": null, \"max\": null, \"sum\": 0}";
+public:
+    explicit SummaryBuilder(const std::vector<ColumnView> &columns)
+    {
+        for (const ColumnView &column : columns) {
+            m_columns.push_back({column.name, column.type});
         }
     }
-    out << "]}\n";
+
+    void add(const std::vector<ColumnView> &block)
+    {
+        for (std::size_t c = 0; c < m_columns.size() && c < block.size(); ++c) {
+            Column &s = m_columns[c];
+            const ColumnView &column = block[c];
+            switch (column.type) {
+            case ColumnView::Type::Time:
+                for (const graphs::ModelTime t : column.times) {
+                    s.timeLo = s.any ? std::min(s.timeLo, t) : t;
+                    s.timeHi = s.any ? std::max(s.timeHi, t) : t;
+                    s.any = true;
+                }
+                break;
+            case ColumnView::Type::Real:
+                for (const double v : column.reals) {
+                    addValue(s, v);
+                }
+                break;
+            case ColumnView::Type::Integer:
+                for (const std::int32_t v : column.integers) {
+                    addValue(s, static_cast<double>(v));
+                }
+                break;
+            }
+        }
+    }
+
+    void print(std::ostream &out, std::size_t records) const
+    {
+        out << "{\"records\": " << records << ", \"columns\": [";
+        for (std::size_t c = 0; c < m_columns.size(); ++c) {
+            const Column &s = m_columns[c];
+            out << (c == 0 ? "" : ", ") << "{\"name\": \"" << s.name << "\", ";
+            if (s.type == ColumnView::Type::Time) {
+                if (s.any) {
+                    out << "\"min\": \"" << graphs::formatIsoDateTime(s.timeLo)
+                        << "\", \"max\": \"" << graphs::formatIsoDateTime(s.timeHi)
+                        << "\", \"sum\": null}";
+                } else {
+                    out << "\"min\": null, \"max\": null, \"sum\": null}";
+                }
+            } else if (s.any) {
+                out << "\"min\": " << jsonNumber(s.lo) << ", \"max\": " << jsonNumber(s.hi)
+                    << ", \"sum\": " << jsonNumber(s.sum) << "}";
+            } else {
+                out << "\"min\": null, \"max\": null, \"sum\": 0}";
+            }
+        }
+        out << "]}\n";
+    }
+
+private:
+    struct Column
+    {
+        std::string name;
+        ColumnView::Type type;
+        bool any = false;
+        double lo = 0.0, hi = 0.0, sum = 0.0;
+        graphs::ModelTime timeLo = 0, timeHi = 0;
+    };
+
+    static void addValue(Column &s, double v)
+    {
+        s.lo = s.any ? std::min(s.lo, v) : v;
+        s.hi = s.any ? std::max(s.hi, v) : v;
+        s.sum += v;
+        s.any = true;
+    }
+
+    std::vector<Column> m_columns;
+};
+
+/// Prints a file read whole (monthly files, measured data).
+void printContents(const graphs::OutputContents &contents, bool csv, std::ostream &out)
+{
+    const auto blocks = contents.columnBlocks();
+    if (csv) {
+        CsvWriter writer;
+        std::string text = csvHeader(blocks.front());
+        for (const auto &columns : blocks) {
+            writer.appendRows(columns, columns.front().times.size(), text);
+        }
+        out << text;
+        return;
+    }
+    SummaryBuilder summary(blocks.front());
+    for (const auto &columns : blocks) {
+        summary.add(columns);
+    }
+    summary.print(out, contents.recordCount());
+}
+
+/// Streams a model output table: parsed and formatted on all cores, written in file order,
+/// nothing kept. The CSV header goes out with the first records (or at the end), so that a
+/// file that cannot be read prints nothing.
+QStringList streamContents(const QString &file, graphs::OutputKind kind,
+                           const graphs::OutputReadOptions &options, bool csv, std::ostream &out)
+{
+    const std::vector<ColumnView> columns = graphs::streamColumns(kind);
+    if (csv) {
+        bool headerDone = false;
+        const auto header = [&] {
+            if (!headerDone) {
+                out << csvHeader(columns);
+                headerDone = true;
+            }
+        };
+        const QStringList warnings = graphs::streamOutputFile(
+            file, options,
+            [](graphs::RecordChunk &chunk) {
+                chunk.text.reserve(chunk.rows * 16 * chunk.columns.size());
+                CsvWriter().appendRows(chunk.columns, chunk.rows, chunk.text);
+            },
+            [&](const graphs::RecordChunk &chunk) {
+                header();
+                out.write(chunk.text.data(), static_cast<std::streamsize>(chunk.text.size()));
+            });
+        header();
+        return warnings;
+    }
+    SummaryBuilder summary(columns);
+    std::size_t records = 0;
+    const QStringList warnings =
+        graphs::streamOutputFile(file, options, {}, [&](const graphs::RecordChunk &chunk) {
+            summary.add(chunk.columns);
+            records += chunk.rows;
+        });
+    summary.print(out, records);
+    return warnings;
 }
 
 int runOutput(CommandContext &context)
@@ -170,20 +299,24 @@ int runOutput(CommandContext &context)
     if (csv && summary) {
         throw UsageError{QStringLiteral("--csv and --summary exclude each other")};
     }
-    const graphs::OutputContents contents = graphs::readOutputFile(file, options);
-    for (const QString &warning : contents.warnings()) {
-        context.err << "keldar output: warning: " << warning.toStdString() << "\n";
+    const auto warn = [&context](const QStringList &warnings) {
+        for (const QString &warning : warnings) {
+            context.err << "keldar output: warning: " << warning.toStdString() << "\n";
+        }
+    };
+    const auto kind = graphs::outputKindOf(file);
+    if (kind && graphs::isStreamable(*kind)) {
+        warn(streamContents(file, *kind, options, csv, context.out));
+        return ExitOk;
     }
+    const graphs::OutputContents contents = graphs::readOutputFile(file, options);
+    warn(contents.warnings());
     if (contents.kind == graphs::OutputKind::MeasuredData && !contents.complete) {
         context.err << "keldar output: " << file.toStdString() << ": "
                     << graphs::noDateTimeMessage().toStdString() << "\n";
         return ExitError;
     }
-    if (csv) {
-        printCsv(contents, context.out);
-    } else {
-        printSummary(contents, context.out);
-    }
+    printContents(contents, csv, context.out);
     return ExitOk;
 }
 

@@ -1,6 +1,10 @@
 #include "cli/Command.h"
+#include "core/graphs/OutputFile.h"
+#include "core/graphs/SyntheticOutput.h"
+#include "core/shell/Numbers.h"
 #include "support/TempDir.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -131,4 +135,110 @@ TEST_F(OutputCommandTest, synthesisedFilesReadBack)
                    QStringLiteral("0"), file})
                   .code,
               ExitUsage);
+}
+
+namespace {
+
+// The output as it was written cell by cell before the streaming path: a plain reference.
+std::string plainCsv(const keldar::graphs::OutputContents &contents)
+{
+    using keldar::graphs::ColumnView;
+    const auto blocks = contents.columnBlocks();
+    std::string text;
+    for (std::size_t c = 0; c < blocks.front().size(); ++c) {
+        text += (c == 0 ? "" : ",") + blocks.front()[c].name;
+    }
+    text += '\n';
+    for (const auto &columns : blocks) {
+        for (std::size_t r = 0; r < columns.front().times.size(); ++r) {
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                text += c > 0 ? "," : "";
+                const ColumnView &column = columns[c];
+                text += column.type == ColumnView::Type::Real
+                            ? keldar::shell::formatShortest(column.reals[r])
+                        : column.type == ColumnView::Type::Integer
+                            ? std::to_string(column.integers[r])
+                            : keldar::graphs::formatIsoDateTime(column.times[r]);
+            }
+            text += '\n';
+        }
+    }
+    return text;
+}
+
+std::string plainSummary(const keldar::graphs::OutputContents &contents)
+{
+    using keldar::graphs::ColumnView;
+    const auto number = [](double v) {
+        return std::isfinite(v) ? keldar::shell::formatShortest(v) : std::string("null");
+    };
+    const auto blocks = contents.columnBlocks();
+    std::string text = "{\"records\": " + std::to_string(contents.recordCount()) +
+                       ", \"columns\": [";
+    for (std::size_t c = 0; c < blocks.front().size(); ++c) {
+        const ColumnView &first = blocks.front()[c];
+        text += (c == 0 ? "" : ", ") + std::string("{\"name\": \"") + first.name + "\", ";
+        bool any = false;
+        double lo = 0, hi = 0, sum = 0;
+        keldar::graphs::ModelTime tlo = 0, thi = 0;
+        for (const auto &columns : blocks) {
+            const ColumnView &column = columns[c];
+            for (const auto t : column.times) {
+                tlo = any ? std::min(tlo, t) : t;
+                thi = any ? std::max(thi, t) : t;
+                any = true;
+            }
+            for (std::size_t r = 0; r < column.reals.size() + column.integers.size(); ++r) {
+                const double v = column.type == ColumnView::Type::Real
+                                     ? column.reals[r]
+                                     : static_cast<double>(column.integers[r]);
+                lo = any ? std::min(lo, v) : v;
+                hi = any ? std::max(hi, v) : v;
+                sum += v;
+                any = true;
+            }
+        }
+        if (first.type == ColumnView::Type::Time) {
+            text += any ? "\"min\": \"" + keldar::graphs::formatIsoDateTime(tlo) +
+                              "\", \"max\": \"" + keldar::graphs::formatIsoDateTime(thi) +
+                              "\", \"sum\": null}"
+                        : std::string("\"min\": null, \"max\": null, \"sum\": null}");
+        } else {
+            text += any ? "\"min\": " + number(lo) + ", \"max\": " + number(hi) +
+                              ", \"sum\": " + number(sum) + "}"
+                        : std::string("\"min\": null, \"max\": null, \"sum\": 0}");
+        }
+    }
+    return text + "]}\n";
+}
+
+} // namespace
+
+// The streamed, parallel output is byte for byte the output of formatting the whole-file read
+// cell by cell; the summary adds up in file order, so it matches to the last digit as well.
+TEST_F(OutputCommandTest, streamedCsvAndSummaryMatchThePlainOutputByteForByte)
+{
+    keldar::graphs::SyntheticOptions synthetic;
+    synthetic.segments = 3;
+    synthetic.hours = 2000;
+    synthetic.seed = 3;
+    synthetic.start = 36000 * 1440LL; // a few days around a change of month and year
+    for (const char *name : {"s.cwa", "s.cs1", "s.hyb", "s.mwa", "s.db3"}) {
+        const QString file = path(QString::fromLatin1(name));
+        keldar::graphs::writeSyntheticOutput(*keldar::graphs::outputKindOf(file), file, synthetic);
+        keldar::graphs::OutputReadOptions options;
+        options.concSuspSolid = 15;
+        options.pond = true;
+        const auto contents = keldar::graphs::readOutputFile(file, options);
+        const CommandRun csv = run({QStringLiteral("output"), file, QStringLiteral("--csv"),
+                                    QStringLiteral("--pond"), QStringLiteral("--conc-susp-solid"),
+                                    QStringLiteral("15")});
+        EXPECT_EQ(csv.code, ExitOk) << csv.err;
+        EXPECT_EQ(csv.out, plainCsv(contents)) << name;
+
+        const CommandRun summary = run({QStringLiteral("output"), file, QStringLiteral("--pond"),
+                                        QStringLiteral("--conc-susp-solid"), QStringLiteral("15")});
+        EXPECT_EQ(summary.code, ExitOk) << summary.err;
+        EXPECT_EQ(summary.out, plainSummary(contents)) << name;
+    }
 }

@@ -90,6 +90,18 @@ void countTimes(const std::vector<double> &timeNumber, int &timeCount)
     }
 }
 
+/// Loads a whole table with the layout and line reader it shares with the streaming reader.
+template <typename Table> detail::ScanResult loadTable(Table &table, const QString &path)
+{
+    TimeStampDecoder decoder;
+    return detail::scanTable(
+        path, table.layout(), table.warnings, [&table](std::size_t n) { table.reserve(n); },
+        [&](const DataLine &line) {
+            table.appendLine(line, decoder);
+            return true;
+        });
+}
+
 } // namespace
 
 QString fileLineMessage(const QString &path, qint64 line, const QString &message)
@@ -104,30 +116,35 @@ void HydrologyTable::load(const QString &path, bool isPond)
 {
     clear();
     pond = isPond;
-    const int outflowColumn = isPond ? 5 : 6;
-    const int residenceColumn = isPond ? 7 : 9;
-    const int fluxColumn = isPond ? 8 : 10;
+    loadTable(*this, path);
+}
+
+TableLayout HydrologyTable::layout() const
+{
     TableLayout layout;
     layout.headerLine = dataHeader;
     layout.ignoredLines = 2;
-    layout.tokensNeeded = static_cast<std::size_t>(fluxColumn);
-    TimeStampDecoder decoder;
-    detail::scanTable(
-        path, layout, warnings,
-        [&](std::size_t n) { reserveAll(n, time, depth, outflow, residenceTime, flux); },
-        [&](const DataLine &line) {
-            const ModelTime t = decoder.decode(line(1));
-            const double d = line.real(3);
-            const double q = line.real(outflowColumn);
-            const double r = line.real(residenceColumn);
-            const double f = line.real(fluxColumn);
-            time.push_back(t);
-            depth.push_back(d);
-            outflow.push_back(q / 24);
-            residenceTime.push_back(r);
-            flux.push_back(f * 1000 / 24);
-            return true;
-        });
+    layout.tokensNeeded = pond ? 8 : 10;
+    return layout;
+}
+
+void HydrologyTable::reserve(std::size_t n)
+{
+    reserveAll(n, time, depth, outflow, residenceTime, flux);
+}
+
+void HydrologyTable::appendLine(const DataLine &line, TimeStampDecoder &decoder)
+{
+    const ModelTime t = decoder.decode(line(1));
+    const double d = line.real(3);
+    const double q = line.real(pond ? 5 : 6);
+    const double r = line.real(pond ? 7 : 9);
+    const double f = line.real(pond ? 8 : 10);
+    time.push_back(t);
+    depth.push_back(d);
+    outflow.push_back(q / 24);
+    residenceTime.push_back(r);
+    flux.push_back(f * 1000 / 24);
 }
 
 void HydrologyTable::clear()
@@ -146,20 +163,29 @@ std::vector<ColumnView> HydrologyTable::columns() const
 void MassFluxTable::load(const QString &path)
 {
     clear();
+    loadTable(*this, path);
+}
+
+TableLayout MassFluxTable::layout() const
+{
     TableLayout layout;
     layout.headerLine = dataHeader;
     layout.ignoredLines = 2;
     layout.tokensNeeded = 3;
-    TimeStampDecoder decoder;
-    detail::scanTable(
-        path, layout, warnings, [&](std::size_t n) { reserveAll(n, time, flux); },
-        [&](const DataLine &line) {
-            const ModelTime t = decoder.decode(line(1));
-            const double f = line.real(3);
-            time.push_back(t);
-            flux.push_back(f);
-            return true;
-        });
+    return layout;
+}
+
+void MassFluxTable::reserve(std::size_t n)
+{
+    reserveAll(n, time, flux);
+}
+
+void MassFluxTable::appendLine(const DataLine &line, TimeStampDecoder &decoder)
+{
+    const ModelTime t = decoder.decode(line(1));
+    const double f = line.real(3);
+    time.push_back(t);
+    flux.push_back(f);
 }
 
 void MassFluxTable::clear()
@@ -215,36 +241,42 @@ std::vector<ColumnView> MonthlyResidenceTable::columns() const
 void WaterMassBalanceTable::load(const QString &path)
 {
     clear();
+    loadTable(*this, path);
+}
+
+TableLayout WaterMassBalanceTable::layout() const
+{
     TableLayout layout;
     layout.headerLine = dataHeader;
     layout.ignoredLines = 2;
     layout.tokensNeeded = 14;
-    TimeStampDecoder decoder;
-    detail::scanTable(
-        path, layout, warnings,
-        [&](std::size_t n) {
-            reserveAll(n, time, initial, loadings, upstream, fromSediment, toSediment, flowedOutA,
-                       flowedOutB, transformed, volatilized, remaining);
-        },
-        [&](const DataLine &line) {
-            const ModelTime t = decoder.decode(line(1));
-            std::array<double, 10> v{};
-            for (int c = 5; c <= 14; ++c) {
-                v[static_cast<std::size_t>(c - 5)] = line.real(c) * 1000;
-            }
-            time.push_back(t);
-            initial.push_back(v[0]);
-            loadings.push_back(v[1]);
-            upstream.push_back(v[2]);
-            fromSediment.push_back(v[3]);
-            toSediment.push_back(v[4]);
-            flowedOutA.push_back(v[5]);
-            flowedOutB.push_back(v[6]);
-            transformed.push_back(v[7]);
-            volatilized.push_back(v[8]);
-            remaining.push_back(v[9]);
-            return true;
-        });
+    return layout;
+}
+
+void WaterMassBalanceTable::reserve(std::size_t n)
+{
+    reserveAll(n, time, initial, loadings, upstream, fromSediment, toSediment, flowedOutA,
+               flowedOutB, transformed, volatilized, remaining);
+}
+
+void WaterMassBalanceTable::appendLine(const DataLine &line, TimeStampDecoder &decoder)
+{
+    const ModelTime t = decoder.decode(line(1));
+    std::array<double, 10> v{};
+    for (int c = 5; c <= 14; ++c) {
+        v[static_cast<std::size_t>(c - 5)] = line.real(c) * 1000;
+    }
+    time.push_back(t);
+    initial.push_back(v[0]);
+    loadings.push_back(v[1]);
+    upstream.push_back(v[2]);
+    fromSediment.push_back(v[3]);
+    toSediment.push_back(v[4]);
+    flowedOutA.push_back(v[5]);
+    flowedOutB.push_back(v[6]);
+    transformed.push_back(v[7]);
+    volatilized.push_back(v[8]);
+    remaining.push_back(v[9]);
 }
 
 void WaterMassBalanceTable::clear()
@@ -273,34 +305,40 @@ std::vector<ColumnView> WaterMassBalanceTable::columns() const
 void SedimentMassBalanceTable::load(const QString &path)
 {
     clear();
+    loadTable(*this, path);
+}
+
+TableLayout SedimentMassBalanceTable::layout() const
+{
     TableLayout layout;
     layout.headerLine = dataHeader;
     layout.ignoredLines = 2;
     layout.tokensNeeded = 12;
-    TimeStampDecoder decoder;
-    detail::scanTable(
-        path, layout, warnings,
-        [&](std::size_t n) {
-            reserveAll(n, time, initial, eroded, fromWaterLayer, upwardSeepage, toWaterLayer,
-                       downwardSeepage, transformed, remaining);
-        },
-        [&](const DataLine &line) {
-            const ModelTime t = decoder.decode(line(1));
-            std::array<double, 8> v{};
-            for (int c = 5; c <= 12; ++c) {
-                v[static_cast<std::size_t>(c - 5)] = line.real(c) * 1000;
-            }
-            time.push_back(t);
-            initial.push_back(v[0]);
-            eroded.push_back(v[1]);
-            fromWaterLayer.push_back(v[2]);
-            upwardSeepage.push_back(v[3]);
-            toWaterLayer.push_back(v[4]);
-            downwardSeepage.push_back(v[5]);
-            transformed.push_back(v[6]);
-            remaining.push_back(v[7]);
-            return true;
-        });
+    return layout;
+}
+
+void SedimentMassBalanceTable::reserve(std::size_t n)
+{
+    reserveAll(n, time, initial, eroded, fromWaterLayer, upwardSeepage, toWaterLayer,
+               downwardSeepage, transformed, remaining);
+}
+
+void SedimentMassBalanceTable::appendLine(const DataLine &line, TimeStampDecoder &decoder)
+{
+    const ModelTime t = decoder.decode(line(1));
+    std::array<double, 8> v{};
+    for (int c = 5; c <= 12; ++c) {
+        v[static_cast<std::size_t>(c - 5)] = line.real(c) * 1000;
+    }
+    time.push_back(t);
+    initial.push_back(v[0]);
+    eroded.push_back(v[1]);
+    fromWaterLayer.push_back(v[2]);
+    upwardSeepage.push_back(v[3]);
+    toWaterLayer.push_back(v[4]);
+    downwardSeepage.push_back(v[5]);
+    transformed.push_back(v[6]);
+    remaining.push_back(v[7]);
 }
 
 void SedimentMassBalanceTable::clear()
@@ -328,38 +366,44 @@ void DistributionTable::load(const QString &path, bool segmentFile)
 {
     clear();
     atSegment = segmentFile;
+    const auto result = loadTable(*this, path);
+    hasPosition = result.hasPosition;
+    segmentPosition = result.position;
+}
+
+TableLayout DistributionTable::layout() const
+{
     TableLayout layout;
-    if (segmentFile) {
+    if (atSegment) {
         layout.positionLine = segmentPositionLine;
         layout.positionColumn = 13;
     }
     layout.headerLine = dataHeader;
-    layout.ignoredLines = segmentFile ? 3 : 2;
+    layout.ignoredLines = atSegment ? 3 : 2;
     layout.tokensNeeded = 9;
-    TimeStampDecoder decoder;
-    const auto result = detail::scanTable(
-        path, layout, warnings,
-        [&](std::size_t n) {
-            reserveAll(n, time, dissolved, suspendedSolids, macrophytes, dissolvedSediment,
-                       sorbedSediment);
-        },
-        [&](const DataLine &line) {
-            const ModelTime t = decoder.decode(line(1));
-            const double dis = line.real(4) * 1000;
-            const double sus = line.real(5) * 1000;
-            const double mac = line.real(6) * 1000;
-            const double disSed = line.real(8) * 1000;
-            const double sorSed = line.real(9) * 1000;
-            time.push_back(t);
-            dissolved.push_back(dis);
-            suspendedSolids.push_back(sus);
-            macrophytes.push_back(mac);
-            dissolvedSediment.push_back(disSed);
-            sorbedSediment.push_back(sorSed);
-            return true;
-        });
-    hasPosition = result.hasPosition;
-    segmentPosition = result.position;
+    return layout;
+}
+
+void DistributionTable::reserve(std::size_t n)
+{
+    reserveAll(n, time, dissolved, suspendedSolids, macrophytes, dissolvedSediment,
+               sorbedSediment);
+}
+
+void DistributionTable::appendLine(const DataLine &line, TimeStampDecoder &decoder)
+{
+    const ModelTime t = decoder.decode(line(1));
+    const double dis = line.real(4) * 1000;
+    const double sus = line.real(5) * 1000;
+    const double mac = line.real(6) * 1000;
+    const double disSed = line.real(8) * 1000;
+    const double sorSed = line.real(9) * 1000;
+    time.push_back(t);
+    dissolved.push_back(dis);
+    suspendedSolids.push_back(sus);
+    macrophytes.push_back(mac);
+    dissolvedSediment.push_back(disSed);
+    sorbedSediment.push_back(sorSed);
 }
 
 void DistributionTable::clear()
@@ -382,41 +426,48 @@ std::vector<ColumnView> DistributionTable::columns() const
 
 // ---- .cwa ----------------------------------------------------------------------------------
 
-void WaterConcentrationTable::load(const QString &path, double suspendedSolidsFactor)
+void WaterConcentrationTable::load(const QString &path, double factor)
 {
     clear();
+    suspendedSolidsFactor = factor;
+    loadTable(*this, path);
+}
+
+TableLayout WaterConcentrationTable::layout() const
+{
     TableLayout layout;
     layout.headerLine = dataHeader;
     layout.ignoredLines = 2;
     layout.tokensNeeded = 8;
-    TimeStampDecoder decoder;
-    detail::scanTable(
-        path, layout, warnings,
-        [&](std::size_t n) {
-            reserveAll(n, time, timeNumber, segment, distance, total, dissolved, sorbedSuspended,
-                       sorbedMacrophytes);
-        },
-        [&](const DataLine &line) {
-            const ModelTime t = decoder.decode(line(1));
-            const double number = line.real(2);
-            const std::int32_t seg = line.integer(3);
-            const double dist = line.real(4);
-            const double tot = line.real(5);
-            const double dis = line.real(6);
-            const double sus = line.real(7) * suspendedSolidsFactor;
-            const double mac = line.real(8);
-            time.push_back(t);
-            timeNumber.push_back(number);
-            segment.push_back(seg);
-            distance.push_back(dist);
-            total.push_back(tot);
-            dissolved.push_back(dis);
-            sorbedSuspended.push_back(sus);
-            sorbedMacrophytes.push_back(mac);
-            countTimes(timeNumber, timeCount);
-            maxSegment = time.size() == 1 ? seg : std::max(maxSegment, seg);
-            return true;
-        });
+    return layout;
+}
+
+void WaterConcentrationTable::reserve(std::size_t n)
+{
+    reserveAll(n, time, timeNumber, segment, distance, total, dissolved, sorbedSuspended,
+               sorbedMacrophytes);
+}
+
+void WaterConcentrationTable::appendLine(const DataLine &line, TimeStampDecoder &decoder)
+{
+    const ModelTime t = decoder.decode(line(1));
+    const double number = line.real(2);
+    const std::int32_t seg = line.integer(3);
+    const double dist = line.real(4);
+    const double tot = line.real(5);
+    const double dis = line.real(6);
+    const double sus = line.real(7) * suspendedSolidsFactor;
+    const double mac = line.real(8);
+    time.push_back(t);
+    timeNumber.push_back(number);
+    segment.push_back(seg);
+    distance.push_back(dist);
+    total.push_back(tot);
+    dissolved.push_back(dis);
+    sorbedSuspended.push_back(sus);
+    sorbedMacrophytes.push_back(mac);
+    countTimes(timeNumber, timeCount);
+    maxSegment = time.size() == 1 ? seg : std::max(maxSegment, seg);
 }
 
 void WaterConcentrationTable::clear()
@@ -459,45 +510,54 @@ std::vector<ColumnView> SedimentConcentrationTable::columns() const
             realColumn("Sorbed", sorbed)};
 }
 
-void SedimentConcentrationFile::load(const QString &path, double porosity, double bulkDensity)
+void SedimentConcentrationFile::load(const QString &path, double porosityValue,
+                                     double bulkDensityValue)
 {
     clear();
+    porosity = porosityValue;
+    bulkDensity = bulkDensityValue;
+    const auto result = loadTable(*this, path);
+    hasPosition = result.hasPosition;
+    segmentPosition = result.position;
+}
+
+TableLayout SedimentConcentrationFile::layout() const
+{
     TableLayout layout;
     layout.positionLine = middlePositionLine;
     layout.positionColumn = 7;
     layout.headerLine = dataHeader;
     layout.ignoredLines = 1;
     layout.tokensNeeded = 7;
-    TimeStampDecoder decoder;
-    const auto result = detail::scanTable(
-        path, layout, warnings,
-        [&](std::size_t n) {
-            reserveAll(n, layers.time, layers.timeNumber, layers.layer, layers.depth, layers.total,
-                       layers.dissolved, layers.sorbed);
-        },
-        [&](const DataLine &line) {
-            const ModelTime t = decoder.decode(line(1));
-            const double number = line.real(2);
-            const bool top = line(3) == "top";
-            const std::int32_t layerNumber = top ? 0 : line.integer(3);
-            const double d = top ? 0.0 : line.real(4);
-            const double tot = line.real(5);
-            const double dis = line.real(6) * porosity;
-            const double sor = line.real(7) * bulkDensity * 1000;
-            SedimentConcentrationTable &table = top ? surface : layers;
-            table.time.push_back(t);
-            table.timeNumber.push_back(number);
-            table.layer.push_back(layerNumber);
-            table.depth.push_back(d);
-            table.total.push_back(tot);
-            table.dissolved.push_back(dis);
-            table.sorbed.push_back(sor);
-            countTimes(table.timeNumber, table.timeCount);
-            table.maxLayer = std::max(table.maxLayer, layerNumber);
-            return true;
-        });
-    hasPosition = result.hasPosition;
-    segmentPosition = result.position;
+    return layout;
+}
+
+void SedimentConcentrationFile::reserve(std::size_t n)
+{
+    reserveAll(n, layers.time, layers.timeNumber, layers.layer, layers.depth, layers.total,
+               layers.dissolved, layers.sorbed);
+}
+
+void SedimentConcentrationFile::appendLine(const DataLine &line, TimeStampDecoder &decoder)
+{
+    const ModelTime t = decoder.decode(line(1));
+    const double number = line.real(2);
+    const bool top = line(3) == "top";
+    const std::int32_t layerNumber = top ? 0 : line.integer(3);
+    const double d = top ? 0.0 : line.real(4);
+    const double tot = line.real(5);
+    const double dis = line.real(6) * porosity;
+    const double sor = line.real(7) * bulkDensity * 1000;
+    SedimentConcentrationTable &table = top ? surface : layers;
+    table.time.push_back(t);
+    table.timeNumber.push_back(number);
+    table.layer.push_back(layerNumber);
+    table.depth.push_back(d);
+    table.total.push_back(tot);
+    table.dissolved.push_back(dis);
+    table.sorbed.push_back(sor);
+    countTimes(table.timeNumber, table.timeCount);
+    table.maxLayer = std::max(table.maxLayer, layerNumber);
 }
 
 void SedimentConcentrationFile::clear()

@@ -11,6 +11,11 @@
 
 namespace keldar::graphs {
 
+namespace detail {
+struct DataLine;
+struct TableLayout;
+} // namespace detail
+
 /// A read-only view of one column of a record table, for generic output (CSV, summaries).
 struct ColumnView
 {
@@ -57,6 +62,12 @@ struct HydrologyTable : TableBase
     void load(const QString &path, bool isPond);
     void clear();
     std::vector<ColumnView> columns() const;
+
+    // What the loader and the streaming reader share: where the table lies in its file, room
+    // for `n` records, and the record of one data line appended (throws ConversionError).
+    detail::TableLayout layout() const;
+    void reserve(std::size_t n);
+    void appendLine(const detail::DataLine &line, TimeStampDecoder &decoder);
 };
 
 /// The substance flux file ".mfl": Flux = column 3.
@@ -67,6 +78,9 @@ struct MassFluxTable : TableBase
     void load(const QString &path);
     void clear();
     std::vector<ColumnView> columns() const;
+    detail::TableLayout layout() const;
+    void reserve(std::size_t n);
+    void appendLine(const detail::DataLine &line, TimeStampDecoder &decoder);
 };
 
 /// The monthly file ".mob": Time = the 15th of the month (columns 2 and 3), ResidenceTime =
@@ -100,6 +114,9 @@ struct WaterMassBalanceTable : TableBase
     void load(const QString &path);
     void clear();
     std::vector<ColumnView> columns() const;
+    detail::TableLayout layout() const;
+    void reserve(std::size_t n);
+    void appendLine(const detail::DataLine &line, TimeStampDecoder &decoder);
 };
 
 /// The sediment mass balance ".msa" (all terms x 1000): gains (Initial col 5, Eroded 6,
@@ -119,6 +136,9 @@ struct SedimentMassBalanceTable : TableBase
     void load(const QString &path);
     void clear();
     std::vector<ColumnView> columns() const;
+    detail::TableLayout layout() const;
+    void reserve(std::size_t n);
+    void appendLine(const detail::DataLine &line, TimeStampDecoder &decoder);
 };
 
 /// The distribution of the substance over the compartments (x 1000): in the whole water body
@@ -140,6 +160,9 @@ struct DistributionTable : TableBase
     void load(const QString &path, bool segmentFile);
     void clear();
     std::vector<ColumnView> columns() const;
+    detail::TableLayout layout() const;
+    void reserve(std::size_t n);
+    void appendLine(const detail::DataLine &line, TimeStampDecoder &decoder);
 };
 
 /// The water concentrations ".cwa": one line per segment and output time. TimeNumber col 2,
@@ -156,10 +179,15 @@ struct WaterConcentrationTable : TableBase
     std::vector<double> sorbedMacrophytes;
     int timeCount = 0;  ///< output times: TimeNumber changes between consecutive records, plus 1
     int maxSegment = 0; ///< the largest Segment read
+    double suspendedSolidsFactor = 1.0;
 
     void load(const QString &path, double suspendedSolidsFactor);
     void clear();
     std::vector<ColumnView> columns() const;
+
+    detail::TableLayout layout() const;
+    void reserve(std::size_t n);
+    void appendLine(const detail::DataLine &line, TimeStampDecoder &decoder);
 };
 
 /// The surface or the layer lines of a sediment concentration file. Layer 0 and Depth 0 for
@@ -189,9 +217,15 @@ struct SedimentConcentrationFile
     bool hasPosition = false;
     double segmentPosition = 0.0;
     QStringList warnings;
+    double porosity = 1.0;
+    double bulkDensity = 1.0;
 
     void load(const QString &path, double porosity, double bulkDensity);
     void clear();
+
+    detail::TableLayout layout() const;
+    void reserve(std::size_t n);
+    void appendLine(const detail::DataLine &line, TimeStampDecoder &decoder);
 };
 
 /// Builds the FormatError text of a conversion error: "File '<path>', line <n>: <message>".

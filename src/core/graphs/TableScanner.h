@@ -58,6 +58,32 @@ inline QString incompleteLastLine(const QString &path, qint64 line)
                                           "short while being written) and was left out."));
 }
 
+/// Finds the table of `layout` in `file`: reads the position line (if any), the header line and
+/// the lines ignored after it, so that the next line read is the first data line. False (with
+/// `result` telling what was found) when the file ends before. A bad position value throws
+/// ConversionError.
+inline bool findTableStart(TDxTextFile &file, const TableLayout &layout, ScanResult &result)
+{
+    if (!layout.positionLine.empty()) {
+        if (!file.FindLine(layout.positionLine)) {
+            return false;
+        }
+        result.position = ParseFloatToken(file.Line().Token(layout.positionColumn));
+        result.hasPosition = true;
+    }
+    if (!file.FindLine(layout.headerLine)) {
+        return false;
+    }
+    result.headerFound = true;
+    std::string_view raw;
+    for (int i = 0; i < layout.ignoredLines; ++i) {
+        if (!file.nextRawLine(raw)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 /// Reads a model output table: the position line (if any), the header line, the ignored lines,
 /// then one call of `onLine` per data line up to a line without tokens or the end of the file.
 /// `onLine` returns false to stop early. `reserve` gets an estimate of the number of data lines
@@ -70,23 +96,10 @@ ScanResult scanTable(const QString &path, const TableLayout &layout, QStringList
     TDxTextFile file(path);
     ScanResult result;
     try {
-        if (!layout.positionLine.empty()) {
-            if (!file.FindLine(layout.positionLine)) {
-                return result;
-            }
-            result.position = ParseFloatToken(file.Line().Token(layout.positionColumn));
-            result.hasPosition = true;
-        }
-        if (!file.FindLine(layout.headerLine)) {
+        if (!findTableStart(file, layout, result)) {
             return result;
         }
-        result.headerFound = true;
         std::string_view raw;
-        for (int i = 0; i < layout.ignoredLines; ++i) {
-            if (!file.nextRawLine(raw)) {
-                return result;
-            }
-        }
         DataLine line;
         bool reserved = false;
         while (file.nextRawLine(raw)) {

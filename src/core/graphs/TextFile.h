@@ -97,6 +97,10 @@ public:
     /// False when the line read last ended at the end of the file without a line break.
     bool LineTerminated() const { return m_terminated; }
 
+    /// Bytes of the file read so far (the lines returned, with their line ends): where the next
+    /// line starts.
+    qint64 position() const { return m_file.pos() - static_cast<qint64>(m_end - m_pos); }
+
     /// Bytes not yet read: a size hint for bulk readers.
     qint64 remainingBytes() const
     {

@@ -1,9 +1,12 @@
 // The fast readers against a deliberately plain reader on generated files.
+#include "core/graphs/OutputStream.h"
 #include "core/graphs/OutputTables.h"
 #include "core/graphs/SyntheticOutput.h"
+#include "core/shell/Errors.h"
 #include "core/shell/Numbers.h"
 #include "support/TempDir.h"
 
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -78,6 +81,73 @@ void expectSame(double fast, double plain, std::size_t row, const char *what)
 class ReaderDifferentialTest : public keldar::test::TempDirTest
 {
 };
+
+/// The values of a record table, column by column, blocks one after the other.
+struct FlatColumns
+{
+    std::vector<std::vector<double>> reals;
+    std::vector<std::vector<std::int32_t>> integers;
+    std::vector<std::vector<ModelTime>> times;
+    std::size_t rows = 0;
+
+    void append(const std::vector<ColumnView> &columns)
+    {
+        reals.resize(columns.size());
+        integers.resize(columns.size());
+        times.resize(columns.size());
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            reals[c].insert(reals[c].end(), columns[c].reals.begin(), columns[c].reals.end());
+            integers[c].insert(integers[c].end(), columns[c].integers.begin(),
+                               columns[c].integers.end());
+            times[c].insert(times[c].end(), columns[c].times.begin(), columns[c].times.end());
+        }
+        rows += columns.empty() ? 0 : columns.front().times.size();
+    }
+};
+
+void expectSameColumns(const FlatColumns &streamed, const FlatColumns &whole, const char *what)
+{
+    ASSERT_EQ(streamed.rows, whole.rows) << what;
+    if (whole.rows == 0) {
+        return;
+    }
+    ASSERT_EQ(streamed.reals.size(), whole.reals.size()) << what;
+    for (std::size_t c = 0; c < whole.reals.size(); ++c) {
+        ASSERT_EQ(streamed.reals[c].size(), whole.reals[c].size()) << what << " column " << c;
+        EXPECT_EQ(std::memcmp(streamed.reals[c].data(), whole.reals[c].data(),
+                              whole.reals[c].size() * sizeof(double)),
+                  0)
+            << what << " column " << c;
+        EXPECT_EQ(streamed.integers[c], whole.integers[c]) << what << " column " << c;
+        EXPECT_EQ(streamed.times[c], whole.times[c]) << what << " column " << c;
+    }
+}
+
+struct StreamedRead
+{
+    FlatColumns columns;
+    QStringList warnings;
+    std::string error;
+};
+
+StreamedRead streamAll(const QString &file, const OutputReadOptions &options,
+                       const StreamTuning &tuning)
+{
+    StreamedRead read;
+    try {
+        read.warnings = streamOutputFile(
+            file, options,
+            [](RecordChunk &chunk) { chunk.text = std::to_string(chunk.rows); },
+            [&read](const RecordChunk &chunk) {
+                EXPECT_EQ(chunk.text, std::to_string(chunk.rows)); // the work ran on the chunk
+                read.columns.append(chunk.columns);
+            },
+            tuning);
+    } catch (const keldar::FormatError &e) {
+        read.error = e.what();
+    }
+    return read;
+}
 
 } // namespace
 
@@ -154,4 +224,94 @@ TEST_F(ReaderDifferentialTest, sedimentLayersAndHydrologyMatchAPlainReader)
         expectSame(hydrology.residenceTime[r], number(t[8]), r, "ResidenceTime");
         expectSame(hydrology.flux[r], number(t[9]) * 1000 / 24, r, "Flux");
     }
+}
+
+// The streaming reader cuts the file into pieces at line ends and parses them on several
+// threads; whatever the cut, it delivers exactly the records of the whole-file reader, in order.
+TEST_F(ReaderDifferentialTest, streamedPiecesOnSeveralThreadsMatchTheWholeFileReader)
+{
+    SyntheticOptions synthetic;
+    synthetic.segments = 3;
+    synthetic.hours = 700;
+    synthetic.seed = 7;
+    synthetic.fileNumber = 2;
+    OutputReadOptions options;
+    options.concSuspSolid = 2.5;
+    options.porosity = 0.6;
+    options.bulkDensity = 800;
+    for (const char *name :
+         {"run.hyb", "run.mfl", "run.mwa", "run.msa", "run.dba", "run.db2", "run.cwa", "run.cs2"}) {
+        const QString file = path(QString::fromLatin1(name));
+        writeSyntheticOutput(*outputKindOf(file), file, synthetic);
+        const OutputContents whole = readOutputFile(file, options);
+        FlatColumns expected;
+        for (const auto &block : whole.columnBlocks()) {
+            expected.append(block);
+        }
+        ASSERT_GT(expected.rows, 600u) << name;
+        for (const StreamTuning &tuning :
+             {StreamTuning{1, 64}, StreamTuning{3, 1000}, StreamTuning{0, 1 << 20}}) {
+            const StreamedRead streamed = streamAll(file, options, tuning);
+            EXPECT_EQ(streamed.error, "") << name;
+            EXPECT_TRUE(streamed.warnings.isEmpty()) << name;
+            expectSameColumns(streamed.columns, expected, name);
+        }
+    }
+    options.pond = true;
+    const OutputContents pond = readOutputFile(path(QStringLiteral("run.hyb")), options);
+    FlatColumns expected;
+    expected.append(pond.columnBlocks().front());
+    expectSameColumns(streamAll(path(QStringLiteral("run.hyb")), options, {2, 300}).columns,
+                      expected, "pond");
+}
+
+// Where a table ends early the streaming reader stops, warns and fails as the whole-file reader:
+// a bad value (after the records before it), a blank line, a last line cut short, no header.
+TEST_F(ReaderDifferentialTest, streamedReadsEndLikeTheWholeFileReader)
+{
+    const auto table = [](int lines, const std::string &at150, const std::string &ending) {
+        std::string text = "* Dat-Hr Flux\r\n* -\r\n* -\r\n";
+        for (int i = 1; i <= lines; ++i) {
+            text += i == 150 && !at150.empty()
+                        ? at150
+                        : "0" + std::to_string(1 + i % 9) + "-Jan-1981-" +
+                              (i % 24 < 10 ? "0" : "") + std::to_string(i % 24) + "h00 " +
+                              std::to_string(i) + " " + std::to_string(i * 0.125) + "\r\n";
+        }
+        return text + ending;
+    };
+    struct Case
+    {
+        const char *what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"complete", table(300, "", "")},
+        {"bad value", table(300, "05-Jan-1981-13h00 1 x\r\n", "")},
+        {"bad time stamp", table(300, "05-Jan-19x1-13h00 1 2\r\n", "")},
+        {"blank line", table(300, "  \r\n", "trailer text\r\n")},
+        {"last line cut short", table(300, "", "09-Jan-1981-01h00 1 2")},
+        {"no header", "no table here\r\n"},
+    };
+    for (const Case &c : cases) {
+        const QString file = path(QStringLiteral("end.mfl"));
+        keldar::test::writeAll(file, QByteArray::fromStdString(c.text));
+        MassFluxTable whole;
+        std::string wholeError;
+        try {
+            whole.load(file);
+        } catch (const keldar::FormatError &e) {
+            wholeError = e.what();
+        }
+        FlatColumns expected;
+        expected.append(whole.columns());
+        for (const StreamTuning &tuning : {StreamTuning{1, 64}, StreamTuning{2, 700}}) {
+            const StreamedRead streamed = streamAll(file, {}, tuning);
+            EXPECT_EQ(streamed.error, wholeError) << c.what;
+            EXPECT_EQ(streamed.warnings, whole.warnings) << c.what;
+            expectSameColumns(streamed.columns, expected, c.what);
+        }
+    }
+    EXPECT_THROW(streamOutputFile(path(QStringLiteral("none.cwa")), {}, {}, {}), keldar::IoError);
+    EXPECT_THROW(streamOutputFile(path(QStringLiteral("end.mob")), {}, {}, {}), keldar::Error);
 }

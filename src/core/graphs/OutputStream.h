@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/graphs/OutputFile.h"
+#include "core/graphs/OutputTables.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace keldar::graphs {
+
+/// The records of one piece of a file: column views over a table that lives as long as the
+/// chunk, and whatever text a worker made of them.
+struct RecordChunk
+{
+    std::vector<ColumnView> columns;
+    std::size_t rows = 0;
+    std::string text;
+    std::shared_ptr<const void> owner; ///< keeps the viewed table alive
+};
+
+/// Whether `kind` can be streamed: the large model output tables. Monthly files and measured
+/// data are small and are read whole with readOutputFile.
+bool isStreamable(OutputKind kind);
+
+/// The columns (names and types, no rows) of the records of `kind`; for sediment concentration
+/// files those of each of its two blocks. Throws keldar::Error for a kind that cannot stream.
+std::vector<ColumnView> streamColumns(OutputKind kind);
+
+/// How a file is streamed: the number of parsing threads (0: one per core) and the size of the
+/// pieces the file is cut into (at line ends).
+struct StreamTuning
+{
+    unsigned threads = 0;
+    std::size_t pieceBytes = std::size_t(512) << 10;
+};
+
+/// Reads the records of the model output file `path` without keeping them, with the same
+/// results as readOutputFile: the data lines are cut into pieces at line ends and parsed on
+/// several threads; `work` runs on the thread that parsed a piece (to format
+/// it, say), `deliver` on the calling thread, piece by piece in file order. A sediment
+/// concentration file is read twice: its surface records first, then its layer records. Memory
+/// stays at a few pieces of about a MB whatever the file size.
+///
+/// Returns the warnings of the read (a last line cut short). Throws IoError for a missing or
+/// unreadable file and keldar::Error for a kind that cannot stream; a bad value throws the
+/// FormatError of readOutputFile (naming file and line) after the records before it have been
+/// delivered.
+QStringList streamOutputFile(const QString &path, const OutputReadOptions &options,
+                             const std::function<void(RecordChunk &)> &work,
+                             const std::function<void(const RecordChunk &)> &deliver,
+                             const StreamTuning &tuning = {});
+
+} // namespace keldar::graphs
