@@ -133,6 +133,10 @@ void parsePiece(Piece &piece, const Table &prototype, std::size_t tokensNeeded, 
                 const std::function<void(RecordChunk &)> &work)
 {
     auto table = std::make_shared<Table>(prototype);
+    if (const std::size_t first = piece.data.find('\n'); first != std::string::npos) {
+        // Room for the piece's lines, estimated from its first one: no growing on the way.
+        table->reserve(piece.data.size() / (first + 1) * 11 / 10 + 16);
+    }
     TimeStampDecoder decoder;
     DataLine line;
     const char *p = piece.data.data();
