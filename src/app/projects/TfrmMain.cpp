@@ -1,5 +1,6 @@
 #include "app/projects/TfrmMain.h"
 
+#include "app/editors/LocationEditor.h"
 #include "app/projects/WaitCursor.h"
 #include "app/report/ReportWindow.h"
 #include "app/shell/AboutWindow.h"
@@ -131,6 +132,11 @@ TfrmMain::TfrmMain(const RunBrowserEnvironment &environment, QWidget *parent)
     layout->addWidget(toolBar);
     layout->addWidget(buildBrowseGroup(), 2);
     m_editor = new RunEditor(m_env, this);
+    if (auto *locations = m_editor->findChild<QPushButton *>(QStringLiteral("btnLocations"))) {
+        locations->setEnabled(true);
+        locations->setToolTip(QString());
+        connect(locations, &QPushButton::clicked, this, &TfrmMain::btnLocationsClick);
+    }
     layout->addWidget(m_editor, 3);
     connect(m_editor, &RunEditor::viewErrorFileRequested, this, &TfrmMain::mniErrorFileClick);
     connect(m_editor, &RunEditor::controlStatesChanged, this,
@@ -195,7 +201,8 @@ void TfrmMain::buildMenus(QMenuBar &menuBar)
     QMenu *scenario = menuBar.addMenu(QStringLiteral("&Edit Scenario"));
     item(scenario, QStringLiteral("mniProjects"), QStringLiteral("&Projects..."),
          &TfrmMain::sbtProjectsClick);
-    later(scenario, QStringLiteral("mniLocations"), QStringLiteral("&Locations..."));
+    item(scenario, QStringLiteral("mniLocations"), QStringLiteral("&Locations..."),
+         &TfrmMain::btnLocationsClick);
     later(scenario, QStringLiteral("mniSubstance"), QStringLiteral("&Substance..."));
     later(scenario, QStringLiteral("mniApplicationSchemes"),
           QStringLiteral("&Application Schemes..."));
@@ -699,6 +706,46 @@ void TfrmMain::mniAboutClick()
     AboutWindow about({shell::guiVersionText(), shell::modelVersionText(), shell::noticeText()},
                       this);
     about.exec();
+}
+
+void TfrmMain::btnLocationsClick()
+{
+    if (!hasRuns() || m_calculationBusy) {
+        return;
+    }
+    db::TdmKeldar &dm = m_env.dm;
+    db::DataSet &runs = dm.dataSet(QStringLiteral("qryRuns"));
+    if (!guarded([&] { dm.PostIfEditing(runs); })) {
+        return;
+    }
+    const QVariant runId = runs.value(QStringLiteral("RunID"));
+    {
+        LocationEditor editor(dm, m_env.prompter, this);
+        editor.exec();
+    }
+    // The editor may have renamed, added or removed locations and links: show them again.
+    const WaitCursor wait;
+    guarded([&] {
+        db::FilterRunsOfCurrentMap(dm);
+        runs.locate(QStringLiteral("RunID"), runId);
+        db::DataSet &locations = dm.dataSet(QStringLiteral("tblLocations"));
+        locations.close();
+        locations.open();
+        locations.locate(QStringLiteral("LocationCode"),
+                         runs.value(QStringLiteral("LocationCode")));
+        db::DataSet &combination = dm.dataSet(QStringLiteral("qryWaterBodyLocationCombination"));
+        combination.close();
+        combination.setParam(QStringLiteral("pCode"), runs.value(QStringLiteral("LocationCode")));
+        combination.open();
+        for (const char *name : {"tblLocationxWaterBody", "tblSchemes"}) {
+            db::DataSet &table = dm.dataSet(QString::fromLatin1(name));
+            table.close();
+            table.open();
+        }
+    });
+    m_editor->loadLookups();
+    currentRunChanged();
+    guarded([this] { PrepareCurrentRun(); });
 }
 
 void TfrmMain::sbtCloseClick()

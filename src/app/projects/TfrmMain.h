@@ -59,6 +59,8 @@ public:
     void btnHelpClick();
     void mniContentandIndexClick();
     void mniAboutClick();
+    /// The location editor, then the run's lookups shown again.
+    void btnLocationsClick();
     void sbtCloseClick();
     void sbtProjectsClick();
 
