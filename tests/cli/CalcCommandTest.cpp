@@ -99,3 +99,66 @@ TEST_F(CalcCommandTest, anUnknownProjectFails)
     EXPECT_EQ(err.str(), "keldar calc: there is no project named 'Nope'\n");
     EXPECT_EQ(run({QStringLiteral("calc")}), ExitUsage);
 }
+
+TEST_F(CalcCommandTest, runsSeveralModelsAtOnceWithJobs)
+{
+    ASSERT_TRUE(QFileInfo(QStringLiteral(KELDAR_BIN_DIR "/keldar_focus")).isExecutable());
+    ASSERT_EQ(run({QStringLiteral("calc"), QStringLiteral("Demo"), QStringLiteral("--jobs"),
+                   QStringLiteral("3"), QStringLiteral("--minimal-output")}),
+              ExitOk)
+        << err.str();
+    EXPECT_EQ(out.str(), "Run 1 of 3: 000000001\n"
+                         "Run 2 of 3: 000000002\n"
+                         "Run 3 of 3: 000000003\n"
+                         "000000001\tAvailable\n"
+                         "000000002\tAvailable\n"
+                         "000000003\tAvailable\n");
+    EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(CalcCommandTest, wrongCalculationOptionsAreUsageErrors)
+{
+    const std::vector<QStringList> cases{
+        {QStringLiteral("--jobs"), QStringLiteral("0")},
+        {QStringLiteral("--jobs=two")},
+        {QStringLiteral("--jobs")},
+        {QStringLiteral("--partition"), QStringLiteral("long")},
+        {QStringLiteral("--wait")},
+        {QStringLiteral("--slurm"), QStringLiteral("--jobs"), QStringLiteral("2")},
+    };
+    for (const QStringList &options : cases) {
+        EXPECT_EQ(run(QStringList{QStringLiteral("calc"), QStringLiteral("Demo")} + options),
+                  ExitUsage)
+            << options.join(QLatin1Char(' ')).toStdString();
+        EXPECT_FALSE(QFileInfo::exists(runFolder + QStringLiteral("/000000001.txw")));
+    }
+}
+
+TEST_F(CalcCommandTest, aClusterThatRefusesTheJobIsOneMessageAndExitOneWithTheInputsKept)
+{
+    // An sbatch that refuses the partition, found first in PATH.
+    const QString bin = path(QStringLiteral("slurm-bin"));
+    ASSERT_TRUE(QDir().mkpath(bin));
+    QFile sbatch(bin + QStringLiteral("/sbatch"));
+    ASSERT_TRUE(sbatch.open(QIODevice::WriteOnly));
+    sbatch.write("#!/bin/sh\necho 'sbatch: error: invalid partition specified: nope' >&2\nexit 1\n");
+    sbatch.close();
+    sbatch.setPermissions(sbatch.permissions() | QFile::ExeOwner);
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", bin.toLocal8Bit() + ':' + oldPath);
+
+    const int code = run({QStringLiteral("calc"), QStringLiteral("Demo"), QStringLiteral("--slurm"),
+                          QStringLiteral("--partition"), QStringLiteral("nope"),
+                          QStringLiteral("--wait")});
+    qputenv("PATH", oldPath);
+
+    EXPECT_EQ(code, ExitError);
+    EXPECT_EQ(err.str(), "keldar calc: The cluster did not accept the job:\n"
+                         "sbatch: error: invalid partition specified: nope\n"
+                         "Nothing was submitted; the input files and the job script " +
+                             (runFolder + QStringLiteral("/keldar-slurm.sh")).toStdString() +
+                             " are kept.\n");
+    EXPECT_EQ(count(out.str(), "Submitted"), 0u);
+    EXPECT_EQ(count(out.str(), "\tNot available\n"), 3u) << out.str();
+    EXPECT_TRUE(QFileInfo::exists(runFolder + QStringLiteral("/000000003.txw")));
+}
