@@ -21,18 +21,8 @@ namespace {
 
 int calculate(CommandContext &context)
 {
-    QStringList args = context.args;
-    const bool minimal = args.removeAll(QStringLiteral("--minimal-output")) > 0;
-    for (const QString &arg : args) {
-        if (arg.startsWith(QLatin1String("--"))) {
-            throw UsageError{QStringLiteral("unknown option ") + arg};
-        }
-    }
-    if (args.size() != 1) {
-        throw UsageError{args.isEmpty() ? QStringLiteral("a project name is needed")
-                                        : QStringLiteral("unexpected argument ") + args[1]};
-    }
-    const QString projectName = args.front();
+    const bool minimal = context.isSet(QStringLiteral("minimal-output"));
+    const QString projectName = context.args.front();
 
     StderrPrompter prompter(context.err, "keldar calc: ");
     runs::TrashRecycler recycler;
@@ -97,11 +87,14 @@ int calculate(CommandContext &context)
 
 const CommandRegistration calcRegistration(
     "calc",
-    {"calc PROJECTNAME [--minimal-output]",
-     "Calculates the selected runs of a project with the model (KELDAR_MODEL or keldar_focus "
-     "beside this program), printing \"Run i of n: RUNID\", then lists every run with its status. "
-     "Exit code 0 when the model ran every selected run (whatever their status), 3 when a check "
-     "refused a run, 1 when a run could not be calculated.",
+    {QStringLiteral("PROJECTNAME"),
+     QStringLiteral(
+         "Calculates the selected runs of a project with the model (KELDAR_MODEL or keldar_focus "
+         "beside this program), printing \"Run i of n: RUNID\", then lists every run with its "
+         "status. Exit code 0 when the model ran every selected run (whatever their status), 3 "
+         "when a check refused a run, 1 when a run could not be calculated."),
+     {{QStringLiteral("minimal-output"),
+       QStringLiteral("Asks the model for no graphical output files.")}},
      calculate});
 
 } // namespace

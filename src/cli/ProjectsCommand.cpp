@@ -86,23 +86,6 @@ void printJson(std::ostream &out, const std::vector<Column> &columns,
     out << QJsonDocument(array).toJson(QJsonDocument::Indented).toStdString();
 }
 
-/// Takes "--json" out of the arguments; refuses other options.
-bool takeJsonOption(QStringList &args)
-{
-    bool json = false;
-    for (auto it = args.begin(); it != args.end();) {
-        if (*it == QLatin1String("--json")) {
-            json = true;
-            it = args.erase(it);
-        } else if (it->startsWith(QLatin1String("--"))) {
-            throw UsageError{QStringLiteral("unknown option ") + *it};
-        } else {
-            ++it;
-        }
-    }
-    return json;
-}
-
 /// Opens the database module, or reports why not; the missing-database messages are on `err`.
 template <typename Fn> int withDatabase(CommandContext &context, Fn &&body)
 {
@@ -116,11 +99,7 @@ template <typename Fn> int withDatabase(CommandContext &context, Fn &&body)
 
 int listProjects(CommandContext &context)
 {
-    QStringList args = context.args;
-    const bool json = takeJsonOption(args);
-    if (!args.isEmpty()) {
-        throw UsageError{QStringLiteral("unexpected argument ") + args.front()};
-    }
+    const bool json = context.isSet(QStringLiteral("json"));
     return withDatabase(context, [&](db::TdmKeldar &dm) {
         db::DataSet &maps = dm.dataSet(QStringLiteral("tblKeldarMap"));
         dm.OpenUnfiltered(maps);
@@ -134,13 +113,8 @@ int listProjects(CommandContext &context)
 
 int listRuns(CommandContext &context)
 {
-    QStringList args = context.args;
-    const bool json = takeJsonOption(args);
-    if (args.size() != 1) {
-        throw UsageError{args.isEmpty() ? QStringLiteral("a project name is needed")
-                                        : QStringLiteral("unexpected argument ") + args[1]};
-    }
-    const QString projectName = args.front();
+    const bool json = context.isSet(QStringLiteral("json"));
+    const QString projectName = context.args.front();
     return withDatabase(context, [&](db::TdmKeldar &dm) {
         db::DataSet &maps = dm.dataSet(QStringLiteral("tblKeldarMap"));
         dm.OpenUnfiltered(maps);
@@ -160,11 +134,14 @@ int listRuns(CommandContext &context)
 }
 
 const CommandRegistration projectsRegistration(
-    "projects", {"projects [--json]", "Lists the Keldar projects of the database.", listProjects});
+    "projects", {QString(), QStringLiteral("Lists the Keldar projects of the database."),
+                 {jsonOption(QStringLiteral("the list"))}, listProjects});
 
 const CommandRegistration runsRegistration(
-    "runs", {"runs PROJECTNAME [--json]",
-             "Lists the runs of a project (those of its linked sub-projects), ordered by RunID.",
+    "runs", {QStringLiteral("PROJECTNAME"),
+             QStringLiteral("Lists the runs of a project (those of its linked sub-projects), "
+                            "ordered by RunID."),
+             {jsonOption(QStringLiteral("the list"))},
              listRuns});
 
 } // namespace

@@ -25,16 +25,6 @@ std::string terminalText(QString text)
 
 int printReport(CommandContext &context)
 {
-    for (const QString &arg : context.args) {
-        if (arg.startsWith(QLatin1String("--"))) {
-            throw UsageError{QStringLiteral("unknown option ") + arg};
-        }
-    }
-    if (context.args.size() != 1) {
-        throw UsageError{context.args.isEmpty()
-                             ? QStringLiteral("a RunID is needed")
-                             : QStringLiteral("unexpected argument ") + context.args[1]};
-    }
     StderrPrompter prompter(context.err);
     const std::unique_ptr<db::TdmKeldar> dm = openDatabase(context, prompter);
     if (!dm) {
@@ -54,9 +44,11 @@ int printReport(CommandContext &context)
 }
 
 const CommandRegistration reportRegistration(
-    "report", {"report RUNID",
-               "Builds the summary report of a calculated run from its \".sum\" file, stores it "
-               "as the database's report record and prints it (UTF-8, LF line ends).",
+    "report", {QStringLiteral("RUNID"),
+               QStringLiteral("Builds the summary report of a calculated run from its \".sum\" "
+                              "file, stores it as the database's report record and prints it "
+                              "(UTF-8, LF line ends)."),
+               {},
                printReport});
 
 } // namespace
