@@ -13,16 +13,6 @@
 namespace keldar::cli {
 namespace {
 
-/// A message for the terminal: the line breaks of the message boxes ("\r\n", "\n\r") become
-/// plain line feeds.
-std::string terminalText(QString text)
-{
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text.toStdString();
-}
-
 int printReport(CommandContext &context)
 {
     StderrPrompter prompter(context.err);
@@ -33,7 +23,7 @@ int printReport(CommandContext &context)
     report::ReportService service(*dm);
     const report::SummaryReport report = service.BuildSummaryReport(context.args.front());
     if (!report.ok) {
-        context.err << "keldar report: " << terminalText(report.errorMessage) << "\n";
+        context.err << "keldar report: " << terminalText(report.errorMessage).toStdString() << "\n";
         return int(ExitError);
     }
     // UTF-8 with LF line ends; the stored record keeps CR LF.
