@@ -30,7 +30,7 @@ int exportRun(CommandContext &context)
     }
     const QString runId = context.args.front();
 
-    StderrPrompter prompter(context.err, "keldar export: ");
+    StderrPrompter prompter(context.err, context.prefix());
     runs::TrashRecycler recycler;
     db::SystemClock clock;
     std::unique_ptr<db::EditRules> rules; // declared first: the module goes first

@@ -110,7 +110,7 @@ QString listed(const QStringList &items)
 int calculateDrift(CommandContext &context)
 {
     const DriftArguments args = parseArguments(context);
-    StderrPrompter prompter(context.err);
+    StderrPrompter prompter(context.err, context.prefix());
     const std::unique_ptr<db::TdmKeldar> dm = openDatabase(context, prompter);
     if (!dm) {
         return int(ExitError); // the messages are on standard error already

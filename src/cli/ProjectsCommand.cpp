@@ -19,8 +19,9 @@ namespace {
 
 struct Column
 {
+    enum class Kind { Text, Boolean, Number };
     const char *name;
-    bool isBoolean = false;
+    Kind kind = Kind::Text;
 };
 
 /// Reads `columns` of every row of `ds`, from the first row on.
@@ -31,8 +32,9 @@ std::vector<QStringList> readRows(db::DataSet &ds, const std::vector<Column> &co
         QStringList row;
         for (const Column &c : columns) {
             const QString name = QString::fromLatin1(c.name);
-            row << (c.isBoolean ? (ds.boolean(name) ? QStringLiteral("Yes") : QStringLiteral("No"))
-                                : ds.text(name));
+            row << (c.kind == Column::Kind::Boolean
+                        ? (ds.boolean(name) ? QStringLiteral("Yes") : QStringLiteral("No"))
+                        : ds.text(name));
         }
         rows.push_back(row);
     }
@@ -77,9 +79,15 @@ void printJson(std::ostream &out, const std::vector<Column> &columns,
         QJsonObject object;
         for (std::size_t i = 0; i < columns.size(); ++i) {
             const QString &cell = row[qsizetype(i)];
-            object.insert(QString::fromLatin1(columns[i].name),
-                          columns[i].isBoolean ? QJsonValue(cell == QLatin1String("Yes"))
-                                               : QJsonValue(cell));
+            QJsonValue value(cell);
+            if (columns[i].kind == Column::Kind::Boolean) {
+                value = cell == QLatin1String("Yes");
+            } else if (columns[i].kind == Column::Kind::Number) {
+                bool ok = false;
+                const qint64 number = cell.toLongLong(&ok); // whole-number keys
+                value = ok ? QJsonValue(number) : QJsonValue();
+            }
+            object.insert(QString::fromLatin1(columns[i].name), value);
         }
         array.append(object);
     }
@@ -89,7 +97,7 @@ void printJson(std::ostream &out, const std::vector<Column> &columns,
 /// Opens the database module, or reports why not; the missing-database messages are on `err`.
 template <typename Fn> int withDatabase(CommandContext &context, Fn &&body)
 {
-    StderrPrompter prompter(context.err);
+    StderrPrompter prompter(context.err, context.prefix());
     const std::unique_ptr<db::TdmKeldar> dm = openDatabase(context, prompter);
     if (!dm) {
         return int(ExitError);
@@ -104,7 +112,11 @@ int listProjects(CommandContext &context)
         db::DataSet &maps = dm.dataSet(QStringLiteral("tblKeldarMap"));
         dm.OpenUnfiltered(maps);
         const std::vector<Column> columns = {
-            {"MapID"}, {"Name"}, {"Description"}, {"ModificationDate"}, {"Focus", true}};
+            {"MapID", Column::Kind::Number},
+            {"Name"},
+            {"Description"},
+            {"ModificationDate"},
+            {"Focus", Column::Kind::Boolean}};
         const auto rows = readRows(maps, columns);
         json ? printJson(context.out, columns, rows) : printTable(context.out, columns, rows);
         return int(ExitOk);

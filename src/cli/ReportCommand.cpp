@@ -15,7 +15,7 @@ namespace {
 
 int printReport(CommandContext &context)
 {
-    StderrPrompter prompter(context.err);
+    StderrPrompter prompter(context.err, context.prefix());
     const std::unique_ptr<db::TdmKeldar> dm = openDatabase(context, prompter);
     if (!dm) {
         return int(ExitError); // the messages are on standard error already

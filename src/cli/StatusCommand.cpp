@@ -25,7 +25,7 @@ int status(CommandContext &context)
     const bool json = context.isSet(QStringLiteral("json"));
     const QString projectName = context.args.front();
 
-    StderrPrompter prompter(context.err, "keldar status: ");
+    StderrPrompter prompter(context.err, context.prefix());
     runs::TrashRecycler recycler;
     db::SystemClock clock;
     std::unique_ptr<db::EditRules>
