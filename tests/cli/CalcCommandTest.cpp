@@ -5,6 +5,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlDatabase>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -71,11 +74,10 @@ TEST_F(CalcCommandTest, calculatesTheDemoWithTheStandInModel)
     // One model run (at the lowest priority, as always): the pond. The core tests run all three.
     execute(QStringLiteral("UPDATE Runs SET Selected = 'No' WHERE RunID <> '000000002'"));
     ASSERT_EQ(run({QStringLiteral("calc"), QStringLiteral("Demo")}), ExitOk) << err.str();
-    EXPECT_EQ(out.str(), "Run 1 of 1: 000000002\n"
-                         "000000001\tNot available\n"
+    EXPECT_EQ(out.str(), "000000001\tNot available\n"
                          "000000002\tAvailable\n"
                          "000000003\tNot available\n");
-    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(err.str(), "keldar calc: Run 1 of 1: 000000002\n");
     EXPECT_TRUE(QFileInfo::exists(runFolder + QStringLiteral("/000000002.sum")));
 
     // The stored statuses are what `status` then lists.
@@ -93,6 +95,38 @@ TEST_F(CalcCommandTest, aMissingModelGivesOneMessageAndNoRunIsAvailable)
     EXPECT_TRUE(QFileInfo::exists(runFolder + QStringLiteral("/000000003.txw")));
 }
 
+TEST_F(CalcCommandTest, runsNamedOnTheCommandLineAreCalculatedInsteadOfTheSelectedOnes)
+{
+    // A model that ends at once and writes nothing: no run becomes available.
+    qputenv("KELDAR_MODEL", "/bin/false");
+    execute(QStringLiteral("UPDATE Runs SET Selected = 'No'"));
+    ASSERT_EQ(run({QStringLiteral("calc"), QStringLiteral("Demo"), QStringLiteral("3"),
+                   QStringLiteral("000000001"), QStringLiteral("--json")}),
+              ExitUsage);
+    EXPECT_NE(err.str().find("keldar calc: '3' is not a run of project 'Demo'"), std::string::npos)
+        << err.str();
+    EXPECT_FALSE(QFileInfo::exists(runFolder + QStringLiteral("/000000001.txw")));
+
+    ASSERT_EQ(run({QStringLiteral("calc"), QStringLiteral("Demo"), QStringLiteral("000000003"),
+                   QStringLiteral("000000001"), QStringLiteral("--json")}),
+              ExitError);
+    EXPECT_EQ(count(err.str(), "keldar calc: Run "), 2u) << err.str();
+    EXPECT_NE(err.str().find("The model wrote no results for run 000000003 (exit code 1)."),
+              std::string::npos)
+        << err.str();
+    const QJsonArray runs = QJsonDocument::fromJson(QByteArray::fromStdString(out.str())).array();
+    ASSERT_EQ(runs.size(), 2) << out.str();
+    const QJsonObject first = runs[0].toObject();
+    EXPECT_EQ(first[QStringLiteral("RunID")].toString(), QStringLiteral("000000003"));
+    EXPECT_EQ(first[QStringLiteral("RunResults")].toString(), QStringLiteral("Not available"));
+    EXPECT_EQ(first[QStringLiteral("step")].toString(), QStringLiteral("calculated"));
+    ASSERT_EQ(first[QStringLiteral("messages")].toArray().size(), 1);
+    EXPECT_TRUE(first[QStringLiteral("messages")][0].toString().startsWith(
+        QStringLiteral("The model wrote no results for run 000000003")));
+    EXPECT_EQ(runs[1].toObject()[QStringLiteral("RunID")].toString(), QStringLiteral("000000001"));
+    EXPECT_FALSE(QFileInfo::exists(runFolder + QStringLiteral("/000000002.txw")));
+}
+
 TEST_F(CalcCommandTest, anUnknownProjectFails)
 {
     EXPECT_EQ(run({QStringLiteral("calc"), QStringLiteral("Nope")}), ExitError);
@@ -107,13 +141,12 @@ TEST_F(CalcCommandTest, runsSeveralModelsAtOnceWithJobs)
                    QStringLiteral("3"), QStringLiteral("--minimal-output")}),
               ExitOk)
         << err.str();
-    EXPECT_EQ(out.str(), "Run 1 of 3: 000000001\n"
-                         "Run 2 of 3: 000000002\n"
-                         "Run 3 of 3: 000000003\n"
-                         "000000001\tAvailable\n"
+    EXPECT_EQ(out.str(), "000000001\tAvailable\n"
                          "000000002\tAvailable\n"
                          "000000003\tAvailable\n");
-    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(err.str(), "keldar calc: Run 1 of 3: 000000001\n"
+                         "keldar calc: Run 2 of 3: 000000002\n"
+                         "keldar calc: Run 3 of 3: 000000003\n");
 }
 
 TEST_F(CalcCommandTest, wrongCalculationOptionsAreUsageErrors)
@@ -153,12 +186,15 @@ TEST_F(CalcCommandTest, aClusterThatRefusesTheJobIsOneMessageAndExitOneWithTheIn
     qputenv("PATH", oldPath);
 
     EXPECT_EQ(code, ExitError);
-    EXPECT_EQ(err.str(), "keldar calc: The cluster did not accept the job:\n"
-                         "sbatch: error: invalid partition specified: nope\n"
-                         "Nothing was submitted; the input files and the job script " +
-                             (runFolder + QStringLiteral("/keldar-slurm.sh")).toStdString() +
-                             " are kept.\n");
-    EXPECT_EQ(count(out.str(), "Submitted"), 0u);
+    const std::string message = "keldar calc: The cluster did not accept the job:\n"
+                                "sbatch: error: invalid partition specified: nope\n"
+                                "Nothing was submitted; the input files and the job script " +
+                                (runFolder + QStringLiteral("/keldar-slurm.sh")).toStdString() +
+                                " are kept.\n";
+    ASSERT_GE(err.str().size(), message.size());
+    EXPECT_EQ(err.str().substr(err.str().size() - message.size()), message) << err.str();
+    EXPECT_EQ(count(err.str(), "keldar calc: "), 4u) << err.str(); // three runs and the message
+    EXPECT_EQ(count(err.str(), "submitted job"), 0u);
     EXPECT_EQ(count(out.str(), "\tNot available\n"), 3u) << out.str();
     EXPECT_TRUE(QFileInfo::exists(runFolder + QStringLiteral("/000000003.txw")));
 }

@@ -377,6 +377,9 @@ void Calculation::runAll(const QStringList &runIds, bool modelUsable,
                 const QString inputFile = inputFiles[end.id];
                 inputFiles.erase(end.id);
                 RunOutcome &outcome = report.runs[std::size_t(end.id)];
+                if (callbacks.runEnding) {
+                    callbacks.runEnding(end.id + 1);
+                }
                 if (endedByUser.count(end.id) > 0) {
                     removeSummaryOfEndedRun(inputFile);
                     outcome.step = RunStep::EndedByUser;

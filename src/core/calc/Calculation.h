@@ -72,6 +72,9 @@ struct CalculationCallbacks
 {
     /// Before each run is prepared.
     std::function<void(const CalculationProgress &)> runStarting;
+    /// When a run's model has ended, before its outcome is taken (and its messages shown); the
+    /// 1-based number of the run in this calculation.
+    std::function<void(int index)> runEnding;
     /// Whenever a run has started or ended (also before each run is prepared).
     std::function<void(const CalculationProgress &)> progressChanged;
     /// Between the wait slices while the model runs (the windowed program paints there).
