@@ -66,22 +66,33 @@ void paintChart(QPainter &painter, const QRectF &target, const graphs::ChartMode
     scene.render(&painter, target, scene.sceneRect(), Qt::IgnoreAspectRatio);
 }
 
-void paintGraphCharts(QPainter &painter, const QRect &area, const graphs::GraphPage &page,
-                      bool blackAndWhite)
+Sheet sheetOf(const graphs::GraphPage &page, bool blackAndWhite)
 {
-    const auto &charts = page.charts();
-    const auto rects = pictureAreas(area, page.pageLayout(), charts.size());
-    for (std::size_t i = 0; i < charts.size() && i < rects.size(); ++i) {
+    Sheet sheet;
+    sheet.jobTitle = page.printTitle();
+    sheet.heading = page.printHeading();
+    sheet.layout = page.pageLayout();
+    for (std::size_t i = 0; i < page.charts().size(); ++i) {
+        const graphs::GraphChart &chart = page.charts()[i];
+        sheet.charts.push_back(
+            {&chart.model, page.printCaption(i), blackAndWhite && chart.blackAndWhiteOption});
+    }
+    return sheet;
+}
+
+void paintSheetCharts(QPainter &painter, const QRect &area, const Sheet &sheet)
+{
+    const auto rects = pictureAreas(area, sheet.layout, sheet.charts.size());
+    for (std::size_t i = 0; i < sheet.charts.size() && i < rects.size(); ++i) {
         ChartLook look;
-        look.title = page.printCaption(i);
-        look.blackAndWhite = blackAndWhite && charts[i].blackAndWhiteOption;
-        paintChart(painter, rects[i], charts[i].model, look);
+        look.title = sheet.charts[i].caption;
+        look.blackAndWhite = sheet.charts[i].blackAndWhite;
+        paintChart(painter, rects[i], *sheet.charts[i].model, look);
     }
 }
 
-void paintPrintPage(QPainter &painter, const QRect &paper, const graphs::GraphPage &page,
-                    const graphs::RunIdentification &run, const QDateTime &printedAt,
-                    bool blackAndWhite)
+void paintPrintPage(QPainter &painter, const QRect &paper, const Sheet &sheet,
+                    const graphs::RunIdentification &run, const QDateTime &printedAt)
 {
     const int W = paper.width();
     const int H = paper.height();
@@ -92,7 +103,7 @@ void paintPrintPage(QPainter &painter, const QRect &paper, const graphs::GraphPa
     headingFont.setBold(true);
     painter.setFont(headingFont);
     const int headingHeight = QFontMetrics(headingFont, painter.device()).height();
-    const graphs::PageGeometry g = graphs::pageGeometry(W, H, headingHeight, page.pageLayout());
+    const graphs::PageGeometry g = graphs::pageGeometry(W, H, headingHeight, sheet.layout);
 
     painter.setBrush(Qt::white);
     painter.setPen(QPen(Qt::black, 4));
@@ -102,7 +113,7 @@ void paintPrintPage(QPainter &painter, const QRect &paper, const graphs::GraphPa
     painter.setPen(Qt::black);
     painter.drawText(QRect(QPoint(g.heading.left, g.heading.top),
                            QPoint(g.heading.right, g.heading.bottom)),
-                     Qt::AlignCenter, page.printHeading());
+                     Qt::AlignCenter, sheet.heading);
 
     const QFont small(QStringLiteral("Arial"), 8);
     painter.setFont(small);
@@ -145,13 +156,13 @@ void paintPrintPage(QPainter &painter, const QRect &paper, const graphs::GraphPa
         painter.drawText(c.rightValue, y, rightValues[row]);
     }
 
-    const auto &charts = page.charts();
-    for (std::size_t i = 0; i < charts.size() && i < g.charts.size(); ++i) {
+    for (std::size_t i = 0; i < sheet.charts.size() && i < g.charts.size(); ++i) {
         const graphs::PageRect &r = g.charts[i];
         ChartLook look;
-        look.title = page.printCaption(i);
-        look.blackAndWhite = blackAndWhite && charts[i].blackAndWhiteOption;
-        paintChart(painter, QRectF(r.left, r.top, r.width(), r.height()), charts[i].model, look);
+        look.title = sheet.charts[i].caption;
+        look.blackAndWhite = sheet.charts[i].blackAndWhite;
+        paintChart(painter, QRectF(r.left, r.top, r.width(), r.height()), *sheet.charts[i].model,
+                   look);
     }
     painter.restore();
 }
@@ -159,30 +170,45 @@ void paintPrintPage(QPainter &painter, const QRect &paper, const graphs::GraphPa
 bool saveGraphPicture(const graphs::GraphPage &page, const graphs::RunIdentification &run,
                       const QString &path, QSize size, bool blackAndWhite, QString &error)
 {
+    if (QFileInfo(path).suffix().toLower() == QLatin1String("json")) {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(graphs::graphPageToJson(page)) < 0 ||
+            !file.commit()) {
+            error = QStringLiteral("Cannot write '") + path + QStringLiteral("': ") +
+                    file.errorString();
+            return false;
+        }
+        return true;
+    }
+    Sheet sheet = sheetOf(page, blackAndWhite);
+    return saveSheetPicture(sheet, run, path, size, error);
+}
+
+bool saveSheetPicture(const Sheet &sheet, const graphs::RunIdentification &run,
+                      const QString &path, QSize size, QString &error)
+{
     const QString suffix = QFileInfo(path).suffix().toLower();
-    QSaveFile file(path);
-    if (suffix != QLatin1String("png") && suffix != QLatin1String("svg") &&
-        suffix != QLatin1String("pdf") && suffix != QLatin1String("json")) {
+    const bool bitmap = suffix == QLatin1String("png") || suffix == QLatin1String("bmp");
+    if (!bitmap && suffix != QLatin1String("svg") && suffix != QLatin1String("pdf")) {
         error = QStringLiteral("Unknown picture type '") + suffix +
-                QStringLiteral("': use .png, .svg, .pdf or .json");
+                QStringLiteral("': use .png, .bmp, .svg, .pdf or .json");
         return false;
     }
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         error = QStringLiteral("Cannot write '") + path + QStringLiteral("': ") + file.errorString();
         return false;
     }
     const QRect area(QPoint(0, 0), size);
-    if (suffix == QLatin1String("json")) {
-        file.write(graphs::graphPageToJson(page));
-    } else if (suffix == QLatin1String("png")) {
+    if (bitmap) {
         QImage image(size, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::white);
         {
             QPainter painter(&image);
             painter.setRenderHint(QPainter::Antialiasing);
-            paintGraphCharts(painter, area, page, blackAndWhite);
+            paintSheetCharts(painter, area, sheet);
         }
-        if (!image.save(&file, "PNG")) {
+        if (!image.save(&file, suffix == QLatin1String("bmp") ? "BMP" : "PNG")) {
             error = QStringLiteral("Cannot write the picture '") + path + QLatin1Char('\'');
             return false;
         }
@@ -191,19 +217,19 @@ bool saveGraphPicture(const graphs::GraphPage &page, const graphs::RunIdentifica
         svg.setOutputDevice(&file);
         svg.setSize(size);
         svg.setViewBox(area);
-        svg.setTitle(page.caption());
+        svg.setTitle(sheet.heading);
         QPainter painter(&svg);
-        paintGraphCharts(painter, area, page, blackAndWhite);
+        paintSheetCharts(painter, area, sheet);
     } else {
         QPdfWriter pdf(&file);
-        pdf.setTitle(page.printTitle());
+        pdf.setTitle(sheet.jobTitle);
         pdf.setPageSize(QPageSize(QPageSize::A4));
         pdf.setPageOrientation(QPageLayout::Landscape);
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         pdf.setResolution(300);
         QPainter painter(&pdf);
-        paintPrintPage(painter, QRect(QPoint(0, 0), QSize(pdf.width(), pdf.height())), page, run,
-                       QDateTime::currentDateTime(), blackAndWhite);
+        paintPrintPage(painter, QRect(QPoint(0, 0), QSize(pdf.width(), pdf.height())), sheet, run,
+                       QDateTime::currentDateTime());
     }
     if (!file.commit()) {
         error = QStringLiteral("Cannot write '") + path + QStringLiteral("': ") + file.errorString();

@@ -190,9 +190,9 @@ public:
                  QStringLiteral("Concentration (\u00B5g/dm\u00B3)"))
             .model.legendCheckBoxes = true;
         addSelector(QStringLiteral("cmbWaterDistance"), QStringLiteral("Distance (m) :"),
-                    QStringLiteral("distance"));
+                    QStringLiteral("distance"), 0);
         addSelector(QStringLiteral("cmbSedimentDistance"), QStringLiteral("Distance (m) :"),
-                    QStringLiteral("sediment"));
+                    QStringLiteral("sediment"), 1);
     }
 
     void open(const RunContext &run) override
@@ -280,7 +280,7 @@ public:
             s.legendVisible = false;
             s.bottom.visible = false;
             addSelector(QStringLiteral("cmbSediment") + number, QStringLiteral("Sed.:"),
-                        QStringLiteral("sed") + number);
+                        QStringLiteral("sed") + number, static_cast<std::size_t>(n));
         }
     }
 
@@ -418,7 +418,7 @@ public:
             chart->model.legendMonospace = true;
         }
         addSelector(QStringLiteral("cmbSedimentDistance"), QStringLiteral("Distance (m) :"),
-                    QStringLiteral("distance"));
+                    QStringLiteral("distance"), 1);
     }
 
     void open(const RunContext &run) override
@@ -578,9 +578,10 @@ GraphChart &GraphPage::addChart(const QString &name, const QString &group, const
 }
 
 GraphSelector &GraphPage::addSelector(const QString &name, const QString &label,
-                                      const QString &option)
+                                      const QString &option, std::size_t chart)
 {
     GraphSelector &selector = m_selectors.emplace_back();
+    selector.chart = chart;
     selector.name = name;
     selector.label = label;
     selector.option = option;

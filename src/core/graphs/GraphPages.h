@@ -48,6 +48,7 @@ struct GraphSelector
     QString name;   ///< control name ("cmbWaterSegment")
     QString label;  ///< "Distance (m) :"
     QString option; ///< command-line option that sets it ("distance")
+    std::size_t chart = 0; ///< the chart it belongs to
     QStringList items;
     int current = -1;
 };
@@ -103,7 +104,8 @@ protected:
               PageLayoutKind layout);
     GraphChart &addChart(const QString &name, const QString &group, const QString &zoom,
                          const QString &leftTitle);
-    GraphSelector &addSelector(const QString &name, const QString &label, const QString &option);
+    GraphSelector &addSelector(const QString &name, const QString &label, const QString &option,
+                               std::size_t chart);
     /// Fills `selector` with `items`, choosing `index` (clamped; -1 when empty).
     void fillSelector(std::size_t selector, const QStringList &items, int index);
 
