@@ -182,7 +182,11 @@ bool NavigatorBar::press(NavButton button)
             m_dataSet.last();
             break;
         case NavButton::Insert:
-            m_dataSet.insert();
+            if (m_insertHandler) {
+                m_insertHandler();
+            } else {
+                m_dataSet.insert();
+            }
             break;
         case NavButton::Delete:
             if (m_confirmDelete &&

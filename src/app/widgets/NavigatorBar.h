@@ -5,8 +5,10 @@
 
 #include <QToolButton>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace keldar::app {
 
@@ -38,6 +40,10 @@ public:
     bool isButtonVisible(NavButton button) const;
     QToolButton *button(NavButton button) const;
 
+    /// Runs `handler` for Insert in place of the data set's insert (an editor that asks for a
+    /// code and a name first); an empty handler restores the plain insert.
+    void setInsertHandler(std::function<void()> handler) { m_insertHandler = std::move(handler); }
+
     /// Whether Delete first asks "Delete record ?" (off: the rules ask their own question).
     void setConfirmDelete(bool confirm) { m_confirmDelete = confirm; }
 
@@ -57,6 +63,7 @@ private:
     std::map<NavButton, QToolButton *> m_buttons;
     std::set<NavButton> m_visible;
     bool m_confirmDelete = false;
+    std::function<void()> m_insertHandler;
 };
 
 } // namespace keldar::app
