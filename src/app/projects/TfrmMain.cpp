@@ -2,6 +2,7 @@
 
 #include "app/editors/LocationEditor.h"
 #include "app/projects/WaitCursor.h"
+#include "app/graphs/TfrmGraphChoice.h"
 #include "app/report/ReportWindow.h"
 #include "app/shell/AboutWindow.h"
 #include "app/shell/FileViewWindow.h"
@@ -243,7 +244,8 @@ void TfrmMain::buildMenus(QMenuBar &menuBar)
     runs->setToolTipsVisible(true);
 
     QMenu *graphs = menuBar.addMenu(QStringLiteral("&Graphs"));
-    later(graphs, QStringLiteral("mniGraphs"), QStringLiteral("&Graphs..."));
+    item(graphs, QStringLiteral("mniGraphs"), QStringLiteral("&Graphs..."),
+         &TfrmMain::btnGraphsClick);
     graphs->setToolTipsVisible(true);
     scenario->setToolTipsVisible(true);
 
@@ -306,8 +308,8 @@ QGroupBox *TfrmMain::buildBrowseGroup()
     m_btnReport = button(QStringLiteral("btnReport"), QStringLiteral("Report"),
                          QStringLiteral("Shows a report of the selected run"), box);
     m_btnGraphs =
-        button(QStringLiteral("btnGraphs"), QStringLiteral("Graphs"), notAvailableYetHint(), box);
-    m_btnGraphs->setEnabled(false);
+        button(QStringLiteral("btnGraphs"), QStringLiteral("Graphs"),
+               QStringLiteral("Show predefined graphs of the selected run"), box);
     m_btnCopy = button(QStringLiteral("btnCopy"), QStringLiteral("Copy"),
                        QStringLiteral("Copies the selected run"), box);
     m_cbxGraphicalOutput = new QCheckBox(QStringLiteral("All files for graphical"), box);
@@ -327,6 +329,7 @@ QGroupBox *TfrmMain::buildBrowseGroup()
     layout->addLayout(side);
 
     connect(m_btnReport, &QPushButton::clicked, this, &TfrmMain::btnReportClick);
+    connect(m_btnGraphs, &QPushButton::clicked, this, &TfrmMain::btnGraphsClick);
     connect(m_btnCopy, &QPushButton::clicked, this, &TfrmMain::btnCopyClick);
     connect(m_cbxGraphicalOutput, &QCheckBox::clicked, this, &TfrmMain::cbxGraphicalOutputClick);
     return box;
@@ -627,6 +630,14 @@ void TfrmMain::btnCalculateSelectedClick()
     m_calculationBusy = false;
     UpdateControlStates();
     m_editor->tbsRunStatusShow();
+}
+
+void TfrmMain::btnGraphsClick()
+{
+    if (hasRuns()) {
+        guarded([&] { m_env.dm.PostIfEditing(m_env.dm.dataSet(QStringLiteral("qryRuns"))); });
+        showGraphChoice(m_env.dm, m_env.prompter, this);
+    }
 }
 
 void TfrmMain::btnReportClick()

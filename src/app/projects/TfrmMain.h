@@ -49,6 +49,7 @@ public:
     void mniDeselectallRunsClick();
     void btnCopyClick();
     void btnCreateInputClick();
+    void btnGraphsClick();
     void btnReportClick();
     void btnCalculateSelectedClick();
     void mniSummaryOutputFileClick();
