@@ -17,6 +17,8 @@ packages=(
     # Packaging: dpkg-shlibdeps computes the Debian package's library dependencies.
     dpkg-dev file
     locales
+    # The cluster calculation's test starts a private single-node Slurm with its own munge.
+    slurm-wlm munge
 )
 
 SUDO=""

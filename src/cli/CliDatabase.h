@@ -30,6 +30,10 @@ private:
     std::string m_prefix;
 };
 
+/// A message for the terminal: the line breaks of the message boxes ("\r\n", "\n\r") become
+/// plain line feeds.
+QString terminalText(QString text);
+
 /// Opens the database module on the database of the command line (--database, KELDAR_DATABASE,
 /// or the usual search). Nothing when there is no database; the messages have been shown then.
 std::unique_ptr<db::TdmKeldar> openDatabase(const CommandContext &context, Prompter &prompter);

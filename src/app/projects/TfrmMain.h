@@ -49,6 +49,7 @@ public:
     void mniDeselectallRunsClick();
     void btnCopyClick();
     void btnCreateInputClick();
+    void btnGraphsClick();
     void btnReportClick();
     void btnCalculateSelectedClick();
     void mniSummaryOutputFileClick();
@@ -59,6 +60,8 @@ public:
     void btnHelpClick();
     void mniContentandIndexClick();
     void mniAboutClick();
+    /// The location editor, then the run's lookups shown again.
+    void btnLocationsClick();
     void sbtCloseClick();
     void sbtProjectsClick();
 
