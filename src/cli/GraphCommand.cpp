@@ -17,9 +17,6 @@
 
 namespace keldar::cli {
 
-const char *const graphUsage =
-    "graph RUNID KIND --out FILE [--distance D] [--sediment D] [--sed1 D] [--sed2 D] [--sed3 D] "
-    "[--time N=DATETIME] [--hide C.S] [--size WxH] [--bw]";
 const char *const graphSummary =
     "Draws a graph of a calculated run as its window shows it and writes it by the extension of "
     "FILE: .png or .svg (the charts), .pdf (the printed page) or .json (the chart model). KIND: "
@@ -57,13 +54,9 @@ struct GraphArgs
     std::vector<std::pair<int, int>> hidden;             // chart, series (from 1)
 };
 
-QString takeValue(QStringList &args, const QString &option)
-{
-    if (args.isEmpty()) {
-        throw UsageError{option + QStringLiteral(" needs a value")};
-    }
-    return args.takeFirst();
-}
+const QStringList selectorOptions = {QStringLiteral("distance"), QStringLiteral("sediment"),
+                                     QStringLiteral("sed1"), QStringLiteral("sed2"),
+                                     QStringLiteral("sed3")};
 
 int positiveInt(const QString &text, const QString &what)
 {
@@ -76,60 +69,52 @@ int positiveInt(const QString &text, const QString &what)
     return n;
 }
 
-GraphArgs parseArgs(QStringList args)
+GraphArgs parseArgs(const CommandContext &context)
 {
     GraphArgs g;
-    QStringList positional;
-    while (!args.isEmpty()) {
-        const QString arg = args.takeFirst();
-        if (!arg.startsWith(QLatin1String("--"))) {
-            positional << arg;
-        } else if (arg == QLatin1String("--out")) {
-            g.out = takeValue(args, arg);
-        } else if (arg == QLatin1String("--bw")) {
-            g.blackAndWhite = true;
-        } else if (arg == QLatin1String("--size")) {
-            const QStringList parts = takeValue(args, arg).split(QLatin1Char('x'));
-            if (parts.size() != 2) {
-                throw UsageError{QStringLiteral("--size needs WIDTHxHEIGHT")};
-            }
-            g.size = QSize(positiveInt(parts[0], QStringLiteral("the width")),
-                           positiveInt(parts[1], QStringLiteral("the height")));
-            if (g.size.width() > 20000 || g.size.height() > 20000) {
-                throw UsageError{QStringLiteral("--size is limited to 20000x20000")};
-            }
-        } else if (arg == QLatin1String("--time")) {
-            const QString value = takeValue(args, arg);
-            const qsizetype eq = value.indexOf(QLatin1Char('='));
-            if (eq < 0) {
-                throw UsageError{QStringLiteral("--time needs N=DATETIME")};
-            }
-            g.times.emplace_back(positiveInt(value.left(eq), QStringLiteral("the profile")),
-                                 value.mid(eq + 1));
-        } else if (arg == QLatin1String("--hide")) {
-            const QStringList parts = takeValue(args, arg).split(QLatin1Char('.'));
-            if (parts.size() != 2) {
-                throw UsageError{QStringLiteral("--hide needs CHART.SERIES, as 1.2")};
-            }
-            g.hidden.emplace_back(positiveInt(parts[0], QStringLiteral("the chart")),
-                                  positiveInt(parts[1], QStringLiteral("the series")));
-        } else if (arg == QLatin1String("--compare") || arg == QLatin1String("--measured")) {
-            throw UsageError{arg + QStringLiteral(" is not available yet")};
-        } else {
-            g.selections.emplace_back(arg.mid(2), takeValue(args, arg));
-        }
-    }
-    if (positional.size() != 2) {
-        throw UsageError{QStringLiteral("a RunID and a graph kind are needed")};
-    }
-    g.runId = positional[0];
-    const auto kind = graphs::graphKindFromName(positional[1]);
+    g.runId = context.args.value(0);
+    const QString kindName = context.args.value(1);
+    const auto kind = graphs::graphKindFromName(kindName);
     if (!kind) {
-        throw UsageError{QStringLiteral("unknown graph kind '") + positional[1] + QLatin1Char('\'')};
+        throw UsageError{QStringLiteral("unknown graph kind '") + kindName + QLatin1Char('\'')};
     }
     g.kind = *kind;
+    g.out = context.value(QStringLiteral("out"));
     if (g.out.isEmpty()) {
         throw UsageError{QStringLiteral("--out FILE is needed")};
+    }
+    g.blackAndWhite = context.isSet(QStringLiteral("bw"));
+    if (context.isSet(QStringLiteral("size"))) {
+        const QStringList parts = context.value(QStringLiteral("size")).split(QLatin1Char('x'));
+        if (parts.size() != 2) {
+            throw UsageError{QStringLiteral("--size needs WIDTHxHEIGHT")};
+        }
+        g.size = QSize(positiveInt(parts[0], QStringLiteral("the width")),
+                       positiveInt(parts[1], QStringLiteral("the height")));
+        if (g.size.width() > 20000 || g.size.height() > 20000) {
+            throw UsageError{QStringLiteral("--size is limited to 20000x20000")};
+        }
+    }
+    for (const QString &option : selectorOptions) {
+        if (context.isSet(option)) {
+            g.selections.emplace_back(option, context.value(option));
+        }
+    }
+    for (const QString &value : context.parser.values(QStringLiteral("time"))) {
+        const qsizetype eq = value.indexOf(QLatin1Char('='));
+        if (eq < 0) {
+            throw UsageError{QStringLiteral("--time needs N=DATETIME")};
+        }
+        g.times.emplace_back(positiveInt(value.left(eq), QStringLiteral("the profile")),
+                             value.mid(eq + 1));
+    }
+    for (const QString &value : context.parser.values(QStringLiteral("hide"))) {
+        const QStringList parts = value.split(QLatin1Char('.'));
+        if (parts.size() != 2) {
+            throw UsageError{QStringLiteral("--hide needs CHART.SERIES, as 1.2")};
+        }
+        g.hidden.emplace_back(positiveInt(parts[0], QStringLiteral("the chart")),
+                              positiveInt(parts[1], QStringLiteral("the series")));
     }
     return g;
 }
@@ -184,14 +169,14 @@ void applySelections(graphs::GraphPage &page, const GraphArgs &g)
 
 int graphCommand(CommandContext &context)
 {
-    const GraphArgs g = parseArgs(context.args);
-    CountingPrompter prompter(context.err, "keldar graph: ");
+    const GraphArgs g = parseArgs(context);
+    CountingPrompter prompter(context.err, context.prefix());
     const std::unique_ptr<db::TdmKeldar> dm = openDatabase(context, prompter);
     if (!dm) {
         return int(ExitError);
     }
     if (!calc::OpenProjectOfRun(*dm, g.runId)) {
-        context.err << "keldar graph: there is no run '" << g.runId.toStdString()
+        context.err << context.prefix() << "there is no run '" << g.runId.toStdString()
                     << "' in a project\n";
         return int(ExitError);
     }
@@ -203,7 +188,7 @@ int graphCommand(CommandContext &context)
     QString error;
     if (!app::saveGraphPicture(*page, run.identification, g.out, g.size, g.blackAndWhite,
                                error)) {
-        context.err << "keldar graph: " << error.toStdString() << "\n";
+        context.err << context.prefix() << error.toStdString() << "\n";
         return int(ExitError);
     }
     return prompter.count > before ? int(ExitError) : int(ExitOk);
@@ -215,7 +200,9 @@ bool needsGuiApplication(const QStringList &args)
         const QString &a = args[i];
         if (a == QLatin1String("--database")) {
             ++i;
-        } else if (!a.startsWith(QLatin1String("--"))) {
+        } else if (a == QLatin1String("--")) {
+            return args.value(i + 1) == QLatin1String("graph");
+        } else if (!a.startsWith(QLatin1Char('-'))) {
             return a == QLatin1String("graph");
         }
     }
@@ -223,7 +210,40 @@ bool needsGuiApplication(const QStringList &args)
 }
 
 namespace {
-const CommandRegistration graphRegistration("graph", {graphUsage, graphSummary, graphCommand});
+
+QCommandLineOption valueOption(const QString &name, const QString &help, const QString &value)
+{
+    return QCommandLineOption(name, help, value);
 }
+
+const CommandRegistration graphRegistration(
+    "graph",
+    {QStringLiteral("RUNID KIND"), QString::fromLatin1(graphSummary),
+     {valueOption(QStringLiteral("out"), QStringLiteral("The file to write (needed)."),
+                  QStringLiteral("FILE")),
+      valueOption(QStringLiteral("distance"),
+                  QStringLiteral("Water distance (f(t)) or sediment position (distribution)."),
+                  QStringLiteral("D")),
+      valueOption(QStringLiteral("sediment"), QStringLiteral("Sediment position (f(t))."),
+                  QStringLiteral("D")),
+      valueOption(QStringLiteral("sed1"), QStringLiteral("First sediment profile (f(x))."),
+                  QStringLiteral("D")),
+      valueOption(QStringLiteral("sed2"), QStringLiteral("Second sediment profile (f(x))."),
+                  QStringLiteral("D")),
+      valueOption(QStringLiteral("sed3"), QStringLiteral("Third sediment profile (f(x))."),
+                  QStringLiteral("D")),
+      valueOption(QStringLiteral("time"),
+                  QStringLiteral("Profile N (1-5) at an output time (f(x)); repeatable."),
+                  QStringLiteral("N=DATETIME")),
+      valueOption(QStringLiteral("hide"),
+                  QStringLiteral("Switch series S of chart C off; repeatable."),
+                  QStringLiteral("C.S")),
+      valueOption(QStringLiteral("size"), QStringLiteral("Picture size (default 1000x760)."),
+                  QStringLiteral("WxH")),
+      QCommandLineOption(QStringLiteral("bw"),
+                         QStringLiteral("Hatch stacked areas in black and white."))},
+     graphCommand});
+
+} // namespace
 
 } // namespace keldar::cli
