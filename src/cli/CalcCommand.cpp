@@ -42,18 +42,20 @@ public:
     int current = -1;                  ///< index of the run being calculated
 };
 
-/// The RunIDs named on the command line, as qryRuns holds them; a RunID that is not a run of
-/// the open project is a usage error.
+/// The RunIDs named on the command line, as qryRuns holds them (a RunID may be given without its
+/// leading zeros); a RunID that is not a run of the open project is a usage error.
 QStringList namedRunIds(db::TdmKeldar &dm, const QStringList &given, const QString &projectName)
 {
-    db::DataSet &runs = dm.dataSet(QStringLiteral("qryRuns"));
+    db::DataSet &projectRuns = dm.dataSet(QStringLiteral("qryRuns"));
     QStringList runIds;
     for (const QString &runId : given) {
-        if (!runs.locate(QStringLiteral("RunID"), runId)) {
+        // As the report does, "2" finds the run "000000002".
+        if (!projectRuns.locate(QStringLiteral("RunID"), runId) &&
+            !projectRuns.locate(QStringLiteral("RunID"), runs::runFileBaseName(runId))) {
             throw UsageError{QStringLiteral("'%1' is not a run of project '%2'")
                                  .arg(runId, projectName)};
         }
-        const QString stored = runs.text(QStringLiteral("RunID"));
+        const QString stored = projectRuns.text(QStringLiteral("RunID"));
         if (!runIds.contains(stored)) {
             runIds << stored;
         }
@@ -101,8 +103,16 @@ int calculate(CommandContext &context)
     const bool json = context.isSet(QStringLiteral("json"));
     const QString projectName = context.args.front();
 
+    calc::CalculationSettings settings;
+    settings.prepare.graphicalOutput = !minimal;
+    settings.exportEnvironment = exportEnvironmentOf(context); // a wrong style stops before all
+
     RecordingPrompter prompter(context.err, context.prefix());
     runs::TrashRecycler recycler;
+    runs::DeletingRecycler deleter;
+    runs::Recycler &oldOutputs = context.isSet(QStringLiteral("discard-old-outputs"))
+                                     ? static_cast<runs::Recycler &>(deleter)
+                                     : recycler;
     db::SystemClock clock;
     shell::QProcessRunner runner;
     std::unique_ptr<db::EditRules> rules; // declared first: the module goes first
@@ -120,9 +130,7 @@ int calculate(CommandContext &context)
     const QStringList chosen = context.args.size() > 1
                                    ? namedRunIds(*dm, context.args.mid(1), projectName)
                                    : calc::SelectedRunIds(*dm);
-    calc::CalculationSettings settings;
-    settings.prepare.graphicalOutput = !minimal;
-    calc::Calculation calculation(*dm, prompter, runner, recycler, settings);
+    calc::Calculation calculation(*dm, prompter, runner, oldOutputs, settings);
     calc::CalculationReport report;
     prompter.messages.resize(std::size_t(chosen.size()));
     if (chosen.isEmpty()) {
@@ -166,6 +174,10 @@ const CommandRegistration calcRegistration(
          "An unknown RUNID is a wrong command line (2) and nothing is calculated."),
      {{QStringLiteral("minimal-output"),
        QStringLiteral("Asks the model for no graphical output files.")},
+      {QStringLiteral("discard-old-outputs"),
+       QStringLiteral("Deletes the old input and output files of the runs instead of moving "
+                      "them to the trash.")},
+      pathStyleOption(),
       jsonOption(QStringLiteral("RunID, status, the step reached and the messages of each run "
                                 "calculated"))},
      calculate});

@@ -49,11 +49,7 @@ txw::ExportEnvironment CalculationSettings::defaultExportEnvironment()
 {
     txw::ExportEnvironment environment;
     environment.monthName = [](int month) { return shell::monthAbbreviation(month); };
-#ifdef Q_OS_WIN
-    environment.pathStyle = txw::ModelPathStyle::Windows;
-#else
-    environment.pathStyle = txw::ModelPathStyle::Native;
-#endif
+    environment.pathStyle = txw::defaultModelPathStyle();
     return environment;
 }
 
@@ -292,10 +288,12 @@ RunStep Calculation::calculateCurrentRun(const QString &runId, bool modelUsable,
                           QFile::permissions(folder + QLatin1Char('/') + startScriptName()) |
                               QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
 
+    const QString inputFile = m_writer.CurrentFileName();
     shell::ProcessRequest request;
     request.program = m_model;
     request.arguments = QStringList{runId};
     request.workingFolder = folder;
+    request.outputFile = runs::ConsoleFileName(inputFile);
     request.lowestPriority = true;
     const shell::ProcessResult result = m_runner.runProgramAndWait(request, callbacks.onSlice);
     if (!result.started) {
@@ -303,19 +301,22 @@ RunStep Calculation::calculateCurrentRun(const QString &runId, bool modelUsable,
         return RunStep::ModelNotRun;
     }
     ++report.modelStarts;
+    const QString consoleNote =
+        QStringLiteral("\r\nWhat the model printed is in '%1'.").arg(request.outputFile);
     if (result.crashed) {
         m_prompter.tell(MessageKind::Error,
                         QStringLiteral("The model ended abnormally for run %1.\r\n%2")
-                            .arg(runId, result.errorMessage));
+                                .arg(runId, result.errorMessage) +
+                            consoleNote);
         return RunStep::ModelCrashed;
     }
-    const QString inputFile = m_writer.CurrentFileName();
     if (!QFileInfo::exists(runs::SummaryFileName(inputFile)) &&
         !QFileInfo::exists(runs::ErrorFileName(inputFile))) {
         m_prompter.tell(MessageKind::Error,
                         QStringLiteral("The model wrote no results for run %1 (exit code %2).")
-                            .arg(runId)
-                            .arg(result.exitCode));
+                                .arg(runId)
+                                .arg(result.exitCode) +
+                            consoleNote);
     }
     return RunStep::ModelEnded;
 }
