@@ -331,8 +331,12 @@ TEST_F(CalculationTest, aCrashOrAModelThatWritesNothingIsReportedAndTheNextRunGo
     ASSERT_EQ(prompter.shown.size(), 2u);
     EXPECT_TRUE(prompter.shown[0].text.startsWith(
         QStringLiteral("The model ended abnormally for run 000000001.")));
+    // The model's console output is kept beside its files and named in the message.
+    EXPECT_TRUE(runner.requests[1].outputFile.endsWith(QStringLiteral("/000000002.log")));
     EXPECT_EQ(prompter.shown[1].text,
-              QStringLiteral("The model wrote no results for run 000000002 (exit code 2)."));
+              QStringLiteral("The model wrote no results for run 000000002 (exit code 2).\r\n"
+                             "What the model printed is in '%1'.")
+                  .arg(runner.requests[1].outputFile));
     EXPECT_EQ(report.runs[0].step, calc::RunStep::ModelCrashed);
     EXPECT_EQ(status(QStringLiteral("000000001")), QStringLiteral("Not available"));
     EXPECT_EQ(status(QStringLiteral("000000002")), QStringLiteral("Not available"));
