@@ -1,6 +1,8 @@
 #include "app/projects/TfrmMain.h"
 
+#include "app/editors/LocationEditor.h"
 #include "app/projects/WaitCursor.h"
+#include "app/graphs/TfrmGraphChoice.h"
 #include "app/report/ReportWindow.h"
 #include "app/shell/AboutWindow.h"
 #include "app/shell/FileViewWindow.h"
@@ -153,6 +155,11 @@ TfrmMain::TfrmMain(const RunBrowserEnvironment &environment, QWidget *parent)
     layout->addWidget(toolBar);
     layout->addWidget(buildBrowseGroup(), 2);
     m_editor = new RunEditor(m_env, this);
+    if (auto *locations = m_editor->findChild<QPushButton *>(QStringLiteral("btnLocations"))) {
+        locations->setEnabled(true);
+        locations->setToolTip(QString());
+        connect(locations, &QPushButton::clicked, this, &TfrmMain::btnLocationsClick);
+    }
     layout->addWidget(m_editor, 3);
     connect(m_editor, &RunEditor::viewErrorFileRequested, this, &TfrmMain::mniErrorFileClick);
     connect(m_editor, &RunEditor::controlStatesChanged, this,
@@ -236,7 +243,8 @@ void TfrmMain::buildMenus(QMenuBar &menuBar)
     QMenu *scenario = menuBar.addMenu(QStringLiteral("&Edit Scenario"));
     item(scenario, QStringLiteral("mniProjects"), QStringLiteral("&Projects..."),
          &TfrmMain::sbtProjectsClick);
-    later(scenario, QStringLiteral("mniLocations"), QStringLiteral("&Locations..."));
+    item(scenario, QStringLiteral("mniLocations"), QStringLiteral("&Locations..."),
+         &TfrmMain::btnLocationsClick);
     later(scenario, QStringLiteral("mniSubstance"), QStringLiteral("&Substance..."));
     later(scenario, QStringLiteral("mniApplicationSchemes"),
           QStringLiteral("&Application Schemes..."));
@@ -277,7 +285,8 @@ void TfrmMain::buildMenus(QMenuBar &menuBar)
     runs->setToolTipsVisible(true);
 
     QMenu *graphs = menuBar.addMenu(QStringLiteral("&Graphs"));
-    later(graphs, QStringLiteral("mniGraphs"), QStringLiteral("&Graphs..."));
+    item(graphs, QStringLiteral("mniGraphs"), QStringLiteral("&Graphs..."),
+         &TfrmMain::btnGraphsClick);
     graphs->setToolTipsVisible(true);
     scenario->setToolTipsVisible(true);
 
@@ -340,8 +349,8 @@ QGroupBox *TfrmMain::buildBrowseGroup()
     m_btnReport = button(QStringLiteral("btnReport"), QStringLiteral("Report"),
                          QStringLiteral("Shows a report of the selected run"), box);
     m_btnGraphs =
-        button(QStringLiteral("btnGraphs"), QStringLiteral("Graphs"), notAvailableYetHint(), box);
-    m_btnGraphs->setEnabled(false);
+        button(QStringLiteral("btnGraphs"), QStringLiteral("Graphs"),
+               QStringLiteral("Show predefined graphs of the selected run"), box);
     m_btnCopy = button(QStringLiteral("btnCopy"), QStringLiteral("Copy"),
                        QStringLiteral("Copies the selected run"), box);
     m_cbxGraphicalOutput = new QCheckBox(QStringLiteral("All files for graphical"), box);
@@ -361,6 +370,7 @@ QGroupBox *TfrmMain::buildBrowseGroup()
     layout->addLayout(side);
 
     connect(m_btnReport, &QPushButton::clicked, this, &TfrmMain::btnReportClick);
+    connect(m_btnGraphs, &QPushButton::clicked, this, &TfrmMain::btnGraphsClick);
     connect(m_btnCopy, &QPushButton::clicked, this, &TfrmMain::btnCopyClick);
     connect(m_cbxGraphicalOutput, &QCheckBox::clicked, this, &TfrmMain::cbxGraphicalOutputClick);
     return box;
@@ -682,6 +692,14 @@ void TfrmMain::btnCalculateSelectedClick()
     m_editor->tbsRunStatusShow();
 }
 
+void TfrmMain::btnGraphsClick()
+{
+    if (hasRuns()) {
+        guarded([&] { m_env.dm.PostIfEditing(m_env.dm.dataSet(QStringLiteral("qryRuns"))); });
+        showGraphChoice(m_env.dm, m_env.prompter, this);
+    }
+}
+
 void TfrmMain::btnReportClick()
 {
     if (!hasRuns()) {
@@ -759,6 +777,46 @@ void TfrmMain::mniAboutClick()
     AboutWindow about({shell::guiVersionText(), shell::modelVersionText(), shell::noticeText()},
                       this);
     about.exec();
+}
+
+void TfrmMain::btnLocationsClick()
+{
+    if (!hasRuns() || m_calculationBusy) {
+        return;
+    }
+    db::TdmKeldar &dm = m_env.dm;
+    db::DataSet &runs = dm.dataSet(QStringLiteral("qryRuns"));
+    if (!guarded([&] { dm.PostIfEditing(runs); })) {
+        return;
+    }
+    const QVariant runId = runs.value(QStringLiteral("RunID"));
+    {
+        LocationEditor editor(dm, m_env.prompter, this);
+        editor.exec();
+    }
+    // The editor may have renamed, added or removed locations and links: show them again.
+    const WaitCursor wait;
+    guarded([&] {
+        db::FilterRunsOfCurrentMap(dm);
+        runs.locate(QStringLiteral("RunID"), runId);
+        db::DataSet &locations = dm.dataSet(QStringLiteral("tblLocations"));
+        locations.close();
+        locations.open();
+        locations.locate(QStringLiteral("LocationCode"),
+                         runs.value(QStringLiteral("LocationCode")));
+        db::DataSet &combination = dm.dataSet(QStringLiteral("qryWaterBodyLocationCombination"));
+        combination.close();
+        combination.setParam(QStringLiteral("pCode"), runs.value(QStringLiteral("LocationCode")));
+        combination.open();
+        for (const char *name : {"tblLocationxWaterBody", "tblSchemes"}) {
+            db::DataSet &table = dm.dataSet(QString::fromLatin1(name));
+            table.close();
+            table.open();
+        }
+    });
+    m_editor->loadLookups();
+    currentRunChanged();
+    guarded([this] { PrepareCurrentRun(); });
 }
 
 void TfrmMain::sbtCloseClick()

@@ -50,6 +50,7 @@ public:
     void mniDeselectallRunsClick();
     void btnCopyClick();
     void btnCreateInputClick();
+    void btnGraphsClick();
     void btnReportClick();
     void btnCalculateSelectedClick();
     void mniSummaryOutputFileClick();
@@ -60,6 +61,8 @@ public:
     void btnHelpClick();
     void mniContentandIndexClick();
     void mniAboutClick();
+    /// The location editor, then the run's lookups shown again.
+    void btnLocationsClick();
     void sbtCloseClick();
     void sbtProjectsClick();
 
