@@ -376,7 +376,10 @@ void Calculation::runAll(const QStringList &runIds, bool modelUsable,
                 if (callbacks.runEnding) {
                     callbacks.runEnding(end.id + 1);
                 }
-                if (endedByUser.count(end.id) > 0) {
+                // A model that ended normally just before the user's cancel reached it keeps
+                // its results.
+                if (endedByUser.count(end.id) > 0 &&
+                    (end.result.crashed || end.result.exitCode != 0)) {
                     removeSummaryOfEndedRun(inputFile);
                     outcome.step = RunStep::EndedByUser;
                 } else {
