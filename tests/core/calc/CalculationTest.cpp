@@ -6,6 +6,7 @@
 
 #include "DemoProject.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <algorithm>
@@ -173,6 +174,8 @@ protected:
         calc::CalculationSettings settings;
         settings.modelProgram = model.isEmpty() ? fakeModel : model;
         settings.today = QDate(2026, 1, 2);
+        // A fixed creation stamp: two calculations compared byte for byte may straddle a minute.
+        settings.exportEnvironment.now = QDateTime(QDate(2026, 1, 2), QTime(10, 0));
         settings.jobs = jobs;
         settings.sliceMilliseconds = 20;
         settings.prepare.graphicalOutput = !minimal;
