@@ -168,6 +168,11 @@ bool NavigatorBar::press(NavButton button)
         return false;
     }
     const bool done = runGuarded(m_prompter, [this, button] {
+        if (const auto handler = m_handlers.find(button);
+            handler != m_handlers.end() && handler->second) {
+            handler->second();
+            return;
+        }
         switch (button) {
         case NavButton::First:
             m_dataSet.first();
@@ -182,11 +187,7 @@ bool NavigatorBar::press(NavButton button)
             m_dataSet.last();
             break;
         case NavButton::Insert:
-            if (m_insertHandler) {
-                m_insertHandler();
-            } else {
-                m_dataSet.insert();
-            }
+            m_dataSet.insert();
             break;
         case NavButton::Delete:
             if (m_confirmDelete &&

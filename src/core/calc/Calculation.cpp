@@ -55,11 +55,7 @@ txw::ExportEnvironment CalculationSettings::defaultExportEnvironment()
 {
     txw::ExportEnvironment environment;
     environment.monthName = [](int month) { return shell::monthAbbreviation(month); };
-#ifdef Q_OS_WIN
-    environment.pathStyle = txw::ModelPathStyle::Windows;
-#else
-    environment.pathStyle = txw::ModelPathStyle::Native;
-#endif
+    environment.pathStyle = txw::defaultModelPathStyle();
     return environment;
 }
 
@@ -380,7 +376,10 @@ void Calculation::runAll(const QStringList &runIds, bool modelUsable,
                 if (callbacks.runEnding) {
                     callbacks.runEnding(end.id + 1);
                 }
-                if (endedByUser.count(end.id) > 0) {
+                // A model that ended normally just before the user's cancel reached it keeps
+                // its results.
+                if (endedByUser.count(end.id) > 0 &&
+                    (end.result.crashed || end.result.exitCode != 0)) {
                     removeSummaryOfEndedRun(inputFile);
                     outcome.step = RunStep::EndedByUser;
                 } else {
@@ -488,6 +487,7 @@ shell::ProcessRequest Calculation::modelRequest(const QString &runId, const RunS
     request.program = m_model;
     request.arguments = QStringList{runId};
     request.workingFolder = start.folder;
+    request.outputFile = runs::ConsoleFileName(start.inputFile);
     request.lowestPriority = true;
     return request;
 }
@@ -495,18 +495,22 @@ shell::ProcessRequest Calculation::modelRequest(const QString &runId, const RunS
 RunStep Calculation::modelEnded(const QString &runId, const QString &inputFile,
                                 const shell::ProcessResult &result)
 {
+    const QString consoleNote = QStringLiteral("\r\nWhat the model printed is in '%1'.")
+                                    .arg(runs::ConsoleFileName(inputFile));
     if (result.crashed) {
         m_prompter.tell(MessageKind::Error,
                         QStringLiteral("The model ended abnormally for run %1.\r\n%2")
-                            .arg(runId, result.errorMessage));
+                                .arg(runId, result.errorMessage) +
+                            consoleNote);
         return RunStep::ModelCrashed;
     }
     if (!QFileInfo::exists(runs::SummaryFileName(inputFile)) &&
         !QFileInfo::exists(runs::ErrorFileName(inputFile))) {
         m_prompter.tell(MessageKind::Error,
                         QStringLiteral("The model wrote no results for run %1 (exit code %2).")
-                            .arg(runId)
-                            .arg(result.exitCode));
+                                .arg(runId)
+                                .arg(result.exitCode) +
+                            consoleNote);
     }
     return RunStep::ModelEnded;
 }
