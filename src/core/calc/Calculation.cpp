@@ -1,5 +1,6 @@
 #include "core/calc/Calculation.h"
 
+#include "core/calc/CalculationLock.h"
 #include "core/calc/RunInputLoader.h"
 #include "core/database/DataSet.h"
 #include "core/database/RunServices.h"
@@ -11,7 +12,7 @@
 #include "core/shell/Paths.h"
 #include "core/shell/ProcessRunner.h"
 #include "core/shell/Prompter.h"
-#include "core/txw/TxwFileCommit.h"
+#include "core/shell/TextFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -157,8 +158,16 @@ Calculation::Calculation(db::TdmKeldar &dm, Prompter &prompter, shell::ProcessRu
                          runs::Recycler &recycler, CalculationSettings settings)
     : m_dm(dm), m_prompter(prompter), m_runner(runner), m_recycler(recycler),
       m_settings(std::move(settings)), m_model(resolveModel(m_settings.modelProgram)),
-      m_writer(prompter, m_settings.exportEnvironment)
+      m_checkPrompter(prompter), m_writer(m_checkPrompter, m_settings.exportEnvironment)
 {
+}
+
+Button Calculation::RunNamingPrompter::ask(MessageKind kind, const QString &text,
+                                           std::vector<Button> buttons, Button defaultButton)
+{
+    const QString named =
+        m_runId.isEmpty() ? text : QStringLiteral("Run %1: %2").arg(m_runId, text);
+    return m_target.ask(kind, named, std::move(buttons), defaultButton);
 }
 
 CalculationReport Calculation::calculateSelected(const CalculationCallbacks &callbacks)
@@ -177,6 +186,7 @@ CalculationReport Calculation::calculate(const QStringList &runIds,
     if (runIds.isEmpty() || !runs.isOpen()) {
         return report;
     }
+    const CalculationLock lock(m_dm);
     m_dm.PostIfEditing(runs);
     const QString remembered = runs.currentIndex() >= 0 ? runs.text(QStringLiteral("RunID"))
                                                          : QString();
@@ -201,7 +211,14 @@ CalculationReport Calculation::calculate(const QStringList &runIds,
     }
 
     const auto finish = [&] {
-        db::UpdateAllRunResults(m_dm);
+        try {
+            db::UpdateAllRunResults(m_dm);
+        } catch (const IoError &error) {
+            // A calculation stopped by a missing folder has said so already.
+            if (!report.stopped) {
+                m_prompter.tell(MessageKind::Error, error.message());
+            }
+        }
         moveBackTo(m_dm, remembered);
         for (RunOutcome &outcome : report.runs) {
             if (runs.locate(QStringLiteral("RunID"), outcome.runId)) {
@@ -262,6 +279,7 @@ RunStep Calculation::calculateCurrentRun(const QString &runId, bool modelUsable,
     }
     const QString folder = db::RunFilesFolder(m_dm);
     const txw::RunInput input = LoadRunInput(m_dm, prepared, folder);
+    m_checkPrompter.setRunId(runId);
     if (!m_writer.WriteInputFile(input)) {
         return RunStep::Refused;
     }
@@ -286,11 +304,8 @@ RunStep Calculation::calculateCurrentRun(const QString &runId, bool modelUsable,
     if (!modelUsable) {
         return RunStep::ModelNotRun;
     }
-    txw::commitFile(folder + QLatin1Char('/') + startScriptName(),
-                    startScriptText(m_model, runId));
-    QFile::setPermissions(folder + QLatin1Char('/') + startScriptName(),
-                          QFile::permissions(folder + QLatin1Char('/') + startScriptName()) |
-                              QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+    shell::commitFile(folder + QLatin1Char('/') + startScriptName(),
+                      startScriptText(m_model, runId), true);
 
     shell::ProcessRequest request;
     request.program = m_model;

@@ -109,6 +109,7 @@ public:
     /// file, a missing or failing model give their message and the next run goes on. In every
     /// case afterwards the result status of every run of qryRuns is updated in one transaction
     /// and qryRuns goes back to the run it stood on; an unexpected error is passed on after that.
+    /// Throws keldar::Error, changing nothing, while another program calculates the project.
     CalculationReport calculate(const QStringList &runIds, const CalculationCallbacks &callbacks = {});
 
     /// `calculate` for the selected runs of qryRuns, in run order.
@@ -121,12 +122,28 @@ private:
     RunStep calculateCurrentRun(const QString &runId, bool modelUsable,
                                 const CalculationCallbacks &callbacks, CalculationReport &report);
 
+    /// Passes the input-file checks' messages on with the run they refuse named in front: in a
+    /// calculation of many runs, "Please select an application scheme" alone does not say which.
+    class RunNamingPrompter : public Prompter
+    {
+    public:
+        explicit RunNamingPrompter(Prompter &target) : m_target(target) {}
+        void setRunId(const QString &runId) { m_runId = runId; }
+        Button ask(MessageKind kind, const QString &text, std::vector<Button> buttons,
+                   Button defaultButton) override;
+
+    private:
+        Prompter &m_target;
+        QString m_runId;
+    };
+
     db::TdmKeldar &m_dm;
     Prompter &m_prompter;
     shell::ProcessRunner &m_runner;
     runs::Recycler &m_recycler;
     CalculationSettings m_settings;
     QString m_model;
+    RunNamingPrompter m_checkPrompter;
     txw::TKeldarExportFiles m_writer;
 };
 
