@@ -19,6 +19,8 @@ packages=(
     locales
     # Fuzzing: clang with libFuzzer and the sanitizer runtimes (the fuzz preset).
     clang-14 libclang-rt-14-dev
+    # The cluster calculation's test starts a private single-node Slurm with its own munge.
+    slurm-wlm munge
 )
 
 SUDO=""

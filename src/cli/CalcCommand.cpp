@@ -1,5 +1,5 @@
-// `keldar calc`: calculates the selected runs of a project with the model and lists the result
-// status of every run of the project.
+// `keldar calc`: calculates runs of a project with the model, on this machine (several at once)
+// or on a Slurm cluster, and lists the result status of every run of the project.
 
 #include "cli/CliDatabase.h"
 #include "cli/Command.h"
@@ -10,34 +10,225 @@
 #include "core/database/RunServices.h"
 #include "core/database/TdmKeldar.h"
 #include "core/runs/RunFiles.h"
-#include "core/shell/ProcessRunner.h"
+#include "core/shell/ProcessPool.h"
 #include "core/shell/Prompter.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QThread>
 #include <memory>
 #include <ostream>
 
 namespace keldar::cli {
 namespace {
 
-int calculate(CommandContext &context)
+/// Writes every message to standard error as the command line's prompter does, and keeps it
+/// with the run being calculated for the JSON outcome.
+class RecordingPrompter : public StderrPrompter
 {
-    QStringList args = context.args;
-    const bool minimal = args.removeAll(QStringLiteral("--minimal-output")) > 0;
-    for (const QString &arg : args) {
-        if (arg.startsWith(QLatin1String("--"))) {
-            throw UsageError{QStringLiteral("unknown option ") + arg};
+public:
+    using StderrPrompter::StderrPrompter;
+
+    Button ask(MessageKind kind, const QString &text, std::vector<Button> buttons,
+               Button defaultButton) override
+    {
+        if (current >= 0) {
+            messages[std::size_t(current)].append(text);
+        }
+        return StderrPrompter::ask(kind, text, std::move(buttons), defaultButton);
+    }
+
+    std::vector<QStringList> messages; ///< per run, in the order of the calculation
+    int current = -1;                  ///< index of the run being calculated
+};
+
+/// The RunIDs named on the command line, as qryRuns holds them (a RunID may be given without its
+/// leading zeros); a RunID that is not a run of the open project is a usage error.
+QStringList namedRunIds(db::TdmKeldar &dm, const QStringList &given, const QString &projectName)
+{
+    db::DataSet &projectRuns = dm.dataSet(QStringLiteral("qryRuns"));
+    QStringList runIds;
+    for (const QString &runId : given) {
+        // As the report does, "2" finds the run "000000002".
+        if (!projectRuns.locate(QStringLiteral("RunID"), runId) &&
+            !projectRuns.locate(QStringLiteral("RunID"), runs::runFileBaseName(runId))) {
+            throw UsageError{QStringLiteral("'%1' is not a run of project '%2'")
+                                 .arg(runId, projectName)};
+        }
+        const QString stored = projectRuns.text(QStringLiteral("RunID"));
+        if (!runIds.contains(stored)) {
+            runIds << stored;
         }
     }
-    if (args.size() != 1) {
-        throw UsageError{args.isEmpty() ? QStringLiteral("a project name is needed")
-                                        : QStringLiteral("unexpected argument ") + args[1]};
-    }
-    const QString projectName = args.front();
+    return runIds;
+}
 
-    StderrPrompter prompter(context.err, "keldar calc: ");
+QJsonArray outcomeJson(const calc::CalculationReport &report,
+                       const std::vector<QStringList> &messages)
+{
+    QJsonArray array;
+    for (std::size_t i = 0; i < report.runs.size(); ++i) {
+        const calc::RunOutcome &outcome = report.runs[i];
+        QJsonArray lines;
+        for (const QString &message : messages[i]) {
+            lines.append(terminalText(message));
+        }
+        array.append(QJsonObject{{QStringLiteral("RunID"), outcome.runId},
+                                 {QStringLiteral("RunResults"), outcome.status},
+                                 {QStringLiteral("step"), calc::runStepText(outcome.step)},
+                                 {QStringLiteral("messages"), lines}});
+    }
+    return array;
+}
+
+/// 0 when every run ended "Available" (or, with `submittedIsDone`, was given to the cluster);
+/// 3 when a check refused a run and every other run is done; 1 otherwise.
+int exitCodeOf(const calc::CalculationReport &report, bool submittedIsDone = false)
+{
+    bool refused = false;
+    bool failed = report.stopped;
+    for (const calc::RunOutcome &outcome : report.runs) {
+        if (outcome.step == calc::RunStep::Refused) {
+            refused = true;
+        } else if (!(submittedIsDone && outcome.step == calc::RunStep::Submitted) &&
+                   outcome.status != runs::runResultText(runs::RunResult::Available)) {
+            failed = true;
+        }
+    }
+    return failed ? int(ExitError) : refused ? int(ExitRefused) : int(ExitOk);
+}
+
+/// The cluster's options of the command line; usage errors for options that do not go together.
+calc::SlurmOptions clusterOptions(const CommandContext &context)
+{
+    const bool slurm = context.isSet(QStringLiteral("slurm"));
+    if (slurm && context.isSet(QStringLiteral("jobs"))) {
+        throw UsageError{QStringLiteral("--jobs is for calculations on this machine; the "
+                                        "cluster decides how many of its tasks run at once")};
+    }
+    for (const char *option : {"partition", "time", "wait"}) {
+        if (!slurm && context.isSet(QString::fromLatin1(option))) {
+            throw UsageError{QStringLiteral("--%1 goes with --slurm").arg(QLatin1String(option))};
+        }
+    }
+    calc::SlurmOptions options;
+    options.partition = context.value(QStringLiteral("partition"));
+    options.timeLimit = context.value(QStringLiteral("time"));
+    return options;
+}
+
+/// The number of --jobs: at least 1; one per core when not given.
+int jobsOf(const CommandContext &context)
+{
+    if (!context.isSet(QStringLiteral("jobs"))) {
+        return std::max(1, QThread::idealThreadCount());
+    }
+    bool ok = false;
+    const int jobs = context.value(QStringLiteral("jobs")).toInt(&ok);
+    if (!ok || jobs < 1) {
+        throw UsageError{QStringLiteral("--jobs needs a whole number of at least 1, not '%1'")
+                             .arg(context.value(QStringLiteral("jobs")))};
+    }
+    return jobs;
+}
+
+/// "RUNID<tab>STATUS" for every run of qryRuns, or the JSON outcome of the runs calculated.
+void printOutcome(CommandContext &context, db::TdmKeldar &dm, const calc::CalculationReport &report,
+                  const std::vector<QStringList> &messages)
+{
+    if (context.isSet(QStringLiteral("json"))) {
+        context.out << QJsonDocument(outcomeJson(report, messages))
+                           .toJson(QJsonDocument::Indented)
+                           .toStdString();
+        return;
+    }
+    db::DataSet &runs = dm.dataSet(QStringLiteral("qryRuns"));
+    for (runs.first(); !runs.eof(); runs.next()) {
+        context.out << runs.text(QStringLiteral("RunID")).toStdString() << "\t"
+                    << runs.text(QStringLiteral("RunResults")).toStdString() << "\n";
+    }
+}
+
+/// Submits the runs to the cluster and, with --wait, follows the job to its end.
+int calculateOnCluster(CommandContext &context, db::TdmKeldar &dm, calc::Calculation &calculation,
+                       const QStringList &chosen, RecordingPrompter &prompter,
+                       const calc::CalculationCallbacks &callbacks)
+{
+    const calc::SlurmOptions options = clusterOptions(context);
+    calc::ClusterSubmission cluster = calculation.submitToSlurm(chosen, options, callbacks);
+    if (!cluster.submission.submitted) {
+        if (cluster.tasks.empty()) {
+            context.err << context.prefix()
+                        << "no run is ready for the model; nothing was submitted\n";
+        } else {
+            context.err << context.prefix()
+                        << terminalText(cluster.submission.message).toStdString() << "\n"
+                        << "Nothing was submitted; the input files and the job script "
+                        << cluster.script.toStdString() << " are kept.\n";
+        }
+        printOutcome(context, dm, cluster.report, prompter.messages);
+        return int(ExitError);
+    }
+    const QString &jobId = cluster.submission.jobId;
+    const int tasks = int(cluster.tasks.size());
+    context.err << context.prefix() << "submitted job " << jobId.toStdString() << " (" << tasks
+                << (tasks == 1 ? " run)\n" : " runs)\n")
+                << std::flush;
+    if (!context.isSet(QStringLiteral("wait"))) {
+        if (!context.isSet(QStringLiteral("json"))) {
+            context.out << jobId.toStdString() << "\n";
+        }
+        printOutcome(context, dm, cluster.report, prompter.messages);
+        return exitCodeOf(cluster.report, true);
+    }
+
+    const calc::JobState state = calc::followJob(
+        calc::SlurmJobQuery(options), jobId, tasks,
+        [&context, &jobId](const calc::JobState &now) {
+            context.err << context.prefix() << "job " << jobId.toStdString() << ": " << now.done
+                        << " done, " << now.running << " running, " << now.waiting
+                        << " waiting\n"
+                        << std::flush;
+        },
+        [](int milliseconds) { QThread::msleep(static_cast<unsigned long>(milliseconds)); });
+    db::UpdateAllRunResults(dm);
+    db::DataSet &runs = dm.dataSet(QStringLiteral("qryRuns"));
+    for (calc::RunOutcome &outcome : cluster.report.runs) {
+        if (runs.locate(QStringLiteral("RunID"), outcome.runId)) {
+            outcome.status = runs.text(QStringLiteral("RunResults"));
+        }
+    }
+    for (const auto &[task, slurmState] : state.unsuccessful) {
+        const QString message =
+            QStringLiteral("the cluster task of run %1 ended %2; its console output is in %3")
+                .arg(cluster.tasks[std::size_t(task)].runId, slurmState,
+                     calc::taskOutputFile(cluster.tasks.front().folder, jobId, task));
+        context.err << context.prefix() << message.toStdString() << "\n";
+        prompter.messages[std::size_t(cluster.taskRuns[std::size_t(task)])].append(message);
+    }
+    printOutcome(context, dm, cluster.report, prompter.messages);
+    return exitCodeOf(cluster.report);
+}
+
+int calculate(CommandContext &context)
+{
+    const bool minimal = context.isSet(QStringLiteral("minimal-output"));
+    const QString projectName = context.args.front();
+
+    calc::CalculationSettings settings;
+    settings.prepare.graphicalOutput = !minimal;
+    settings.exportEnvironment = exportEnvironmentOf(context); // a wrong style stops before all
+    settings.jobs = jobsOf(context);
+
+    RecordingPrompter prompter(context.err, context.prefix());
     runs::TrashRecycler recycler;
+    runs::DeletingRecycler deleter;
+    runs::Recycler &oldOutputs = context.isSet(QStringLiteral("discard-old-outputs"))
+                                     ? static_cast<runs::Recycler &>(deleter)
+                                     : recycler;
     db::SystemClock clock;
-    shell::QProcessRunner runner;
+    shell::QProcessPool pool;
     std::unique_ptr<db::EditRules> rules; // declared first: the module goes first
     std::unique_ptr<db::TdmKeldar> dm = openDatabase(context, prompter);
     if (!dm) {
@@ -46,62 +237,77 @@ int calculate(CommandContext &context)
     rules = db::install(*dm, recycler, clock);
 
     if (!calc::OpenProjectNamed(*dm, projectName)) {
-        context.err << "keldar calc: there is no project named '" << projectName.toStdString()
-                    << "'\n";
+        context.err << context.prefix() << "there is no project named '"
+                    << projectName.toStdString() << "'\n";
         return int(ExitError);
     }
-    calc::CalculationSettings settings;
-    settings.prepare.graphicalOutput = !minimal;
-    calc::Calculation calculation(*dm, prompter, runner, recycler, settings);
-    const QStringList selected = calc::SelectedRunIds(*dm);
+    const QStringList chosen = context.args.size() > 1
+                                   ? namedRunIds(*dm, context.args.mid(1), projectName)
+                                   : calc::SelectedRunIds(*dm);
+    calc::Calculation calculation(*dm, prompter, pool, oldOutputs, settings);
     calc::CalculationReport report;
-    if (selected.isEmpty()) {
-        context.err << "keldar calc: no run of project '" << projectName.toStdString()
+    prompter.messages.resize(std::size_t(chosen.size()));
+    if (chosen.isEmpty()) {
+        clusterOptions(context);
+        context.err << context.prefix() << "no run of project '" << projectName.toStdString()
                     << "' is selected\n";
         db::UpdateAllRunResults(*dm);
-    } else {
-        calc::CalculationCallbacks callbacks;
-        callbacks.runStarting = [&context](const calc::CalculationProgress &progress) {
-            context.out << "Run " << progress.index << " of " << progress.count << ": "
-                        << progress.runId.toStdString() << "\n"
-                        << std::flush;
-        };
-        report = calculation.calculate(selected, callbacks);
+        printOutcome(context, *dm, report, prompter.messages);
+        return exitCodeOf(report);
     }
-
-    db::DataSet &runs = dm->dataSet(QStringLiteral("qryRuns"));
-    for (runs.first(); !runs.eof(); runs.next()) {
-        context.out << runs.text(QStringLiteral("RunID")).toStdString() << "\t"
-                    << runs.text(QStringLiteral("RunResults")).toStdString() << "\n";
+    calc::CalculationCallbacks callbacks;
+    callbacks.runStarting = [&](const calc::CalculationProgress &progress) {
+        prompter.current = progress.index - 1;
+        context.err << context.prefix() << "Run " << progress.index << " of " << progress.count
+                    << ": " << progress.runId.toStdString() << "\n"
+                    << std::flush;
+    };
+    // Messages about a run whose model has ended belong to that run, not the one being prepared.
+    callbacks.runEnding = [&](int index) { prompter.current = index - 1; };
+    if (context.isSet(QStringLiteral("slurm"))) {
+        return calculateOnCluster(context, *dm, calculation, chosen, prompter, callbacks);
     }
-
-    // 0: every selected run was given to the model and the model ended (its files decide the
-    // status, "Error" included). 1: the calculation stopped, or a run failed or the model could
-    // not run it. 3: otherwise, when the checks refused a run.
-    bool refused = false;
-    bool failed = report.stopped;
-    for (const calc::RunOutcome &outcome : report.runs) {
-        switch (outcome.step) {
-        case calc::RunStep::ModelEnded:
-            break;
-        case calc::RunStep::Refused:
-            refused = true;
-            break;
-        default:
-            failed = true;
-            break;
-        }
-    }
-    return failed ? int(ExitError) : refused ? int(ExitRefused) : int(ExitOk);
+    clusterOptions(context);
+    report = calculation.calculate(chosen, callbacks);
+    printOutcome(context, *dm, report, prompter.messages);
+    return exitCodeOf(report);
 }
 
 const CommandRegistration calcRegistration(
     "calc",
-    {"calc PROJECTNAME [--minimal-output]",
-     "Calculates the selected runs of a project with the model (KELDAR_MODEL or keldar_focus "
-     "beside this program), printing \"Run i of n: RUNID\", then lists every run with its status. "
-     "Exit code 0 when the model ran every selected run (whatever their status), 3 when a check "
-     "refused a run, 1 when a run could not be calculated.",
+    {QStringLiteral("PROJECTNAME [RUNID...]"),
+     QStringLiteral(
+         "Calculates runs of a project with the model (KELDAR_MODEL or keldar_focus beside this "
+         "program): the RUNIDs named, else the selected runs. Prints \"Run i of n: RUNID\" on "
+         "standard error as each is prepared, then lists every run of the project with its "
+         "status. Up to --jobs model runs go on at once (default: one per core).\n"
+         "With --slurm the runs go to a Slurm cluster as one job array (one task per run, "
+         "submitted with sbatch) and the job id is printed before the list; --wait follows the "
+         "job to its end first. The cluster's nodes must see the run-files folders and the model "
+         "program at the same paths as this machine.\n"
+         "Exit code 0 when every run calculated ended \"Available\" (with --slurm and no "
+         "--wait: was submitted), 3 when a check refused a run (and the others are done), 1 when "
+         "any other run did not, or the cluster refused the job. "
+         "An unknown RUNID is a wrong command line (2) and nothing is calculated."),
+     {{QStringLiteral("minimal-output"),
+       QStringLiteral("Asks the model for no graphical output files.")},
+      {QStringLiteral("jobs"), QStringLiteral("Runs at most N models at once (default: one per core)."),
+       QStringLiteral("N")},
+      {QStringLiteral("slurm"), QStringLiteral("Submits the runs to a Slurm cluster as one job array.")},
+      {QStringLiteral("partition"), QStringLiteral("The cluster's partition (with --slurm)."),
+       QStringLiteral("P")},
+      {QStringLiteral("time"),
+       QStringLiteral("Each run's time limit on the cluster, as sbatch takes it (with --slurm)."),
+       QStringLiteral("T")},
+      {QStringLiteral("wait"),
+       QStringLiteral("Follows the cluster's job (squeue, sacct) to its end, then lists the "
+                      "statuses (with --slurm).")},
+      {QStringLiteral("discard-old-outputs"),
+       QStringLiteral("Deletes the old input and output files of the runs instead of moving "
+                      "them to the trash.")},
+      pathStyleOption(),
+      jsonOption(QStringLiteral("RunID, status, the step reached and the messages of each run "
+                                "calculated"))},
      calculate});
 
 } // namespace

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -10,7 +13,7 @@
 
 namespace keldar::cli {
 
-/// Exit codes of the `keldar` command.
+/// Exit codes of `keldar` (qvr-cli and keldar_focus use the same first four).
 enum ExitCode : int {
     ExitOk = 0,
     ExitError = 1,   ///< the command failed; the message is on standard error
@@ -18,22 +21,53 @@ enum ExitCode : int {
     ExitRefused = 3, ///< a check refused the run; its message is on standard error
 };
 
-/// What every command gets: its own arguments (after the command name), the global options and
+/// The exit-code lines every help text ends with.
+extern const char *const exitCodeHelp;
+
+/// Thrown by commands for a wrong command line; the runner prints it with the usage.
+struct UsageError
+{
+    QString message;
+};
+
+/// What every command gets: its positional arguments, its parsed options, the global options and
 /// the two output streams.
 struct CommandContext
 {
-    QStringList args;
+    QStringList args;     ///< the positional arguments, options taken out
     QString databasePath; ///< from --database or KELDAR_DATABASE; empty: the default search
     std::ostream &out;
     std::ostream &err;
+    const QCommandLineParser &parser;
+    std::string name; ///< the command's name, "calc"
+
+    bool isSet(const QString &option) const { return parser.isSet(option); }
+    QString value(const QString &option) const { return parser.value(option); }
+    /// The option's value, which must be one of `allowed` (compared without case); `fallback`
+    /// when the option is not given. A value outside the list is a usage error naming the option.
+    QString choice(const QString &option, const QStringList &allowed,
+                   const QString &fallback) const;
+    /// "keldar calc: ", the prefix of every message of the command.
+    std::string prefix() const { return "keldar " + name + ": "; }
 };
 
 using CommandFunction = std::function<int(CommandContext &)>;
 
+/// A command: declared once, the runner parses and checks its command line and prints its help.
+///
+///     const CommandRegistration registration("calc", {
+///         "PROJECT [RUNID...]", "Calculates the runs of a project.",
+///         {{QStringLiteral("json"), QStringLiteral("Prints the outcome as JSON.")}},
+///         calculate});
+///
+/// Positional arguments in `arguments`: "NAME" is needed, "[NAME]" may be left out and "NAME..."
+/// or "[NAME...]" takes any number; the runner checks their count. Options take a value when
+/// their QCommandLineOption names one.
 struct CommandInfo
 {
-    std::string usage;   ///< one line: "init-db [--demo] PATH"
-    std::string summary; ///< what it does
+    QString arguments; ///< "PROJECT [RUNID...]"
+    QString summary;   ///< what it does: the first lines of its help
+    QList<QCommandLineOption> options;
     CommandFunction run;
 };
 
@@ -48,14 +82,11 @@ struct CommandRegistration
     }
 };
 
+/// `--json`, the machine-readable output of several commands.
+QCommandLineOption jsonOption(const QString &what = QStringLiteral("the result"));
+
 /// Runs the command line `args` (without the program name). Catches every error: messages go to
 /// `err`, the return value is the exit code.
 int runCommandLine(const QStringList &args, std::ostream &out, std::ostream &err);
-
-/// Thrown by commands for a wrong command line; the runner prints it with the usage.
-struct UsageError
-{
-    QString message;
-};
 
 } // namespace keldar::cli

@@ -24,28 +24,13 @@ namespace {
 
 int exportRun(CommandContext &context)
 {
-    QStringList args = context.args;
-    QString dir;
-    const qsizetype dirAt = args.indexOf(QStringLiteral("--dir"));
-    if (dirAt >= 0) {
-        if (dirAt + 1 >= args.size()) {
-            throw UsageError{QStringLiteral("--dir needs a folder")};
-        }
-        dir = args[dirAt + 1];
-        args.remove(dirAt, 2);
+    const QString dir = context.value(QStringLiteral("dir"));
+    if (context.isSet(QStringLiteral("dir")) && dir.isEmpty()) {
+        throw UsageError{QStringLiteral("--dir needs a folder")};
     }
-    for (const QString &arg : args) {
-        if (arg.startsWith(QLatin1String("--"))) {
-            throw UsageError{QStringLiteral("unknown option ") + arg};
-        }
-    }
-    if (args.size() != 1) {
-        throw UsageError{args.isEmpty() ? QStringLiteral("a RunID is needed")
-                                        : QStringLiteral("unexpected argument ") + args[1]};
-    }
-    const QString runId = args.front();
+    const QString runId = context.args.front();
 
-    StderrPrompter prompter(context.err, "keldar export: ");
+    StderrPrompter prompter(context.err, context.prefix());
     runs::TrashRecycler recycler;
     db::SystemClock clock;
     std::unique_ptr<db::EditRules> rules; // declared first: the module goes first
@@ -76,8 +61,7 @@ int exportRun(CommandContext &context)
         folder = QFileInfo(dir).absoluteFilePath();
     }
 
-    txw::TKeldarExportFiles writer(prompter,
-                                   calc::CalculationSettings::defaultExportEnvironment());
+    txw::TKeldarExportFiles writer(prompter, exportEnvironmentOf(context));
     try {
         if (!writer.WriteInputFile(calc::LoadRunInput(*dm, prepared, folder))) {
             return int(ExitRefused); // the check's message is on standard error
@@ -102,10 +86,13 @@ int exportRun(CommandContext &context)
 
 const CommandRegistration exportRegistration(
     "export",
-    {"export RUNID [--dir DIR]",
-     "Prepares a run and writes its model input file (.txw) and meteo file (.met) into its "
-     "run-files folder or DIR; prints the paths written. Exit code 3 when a check refuses the "
-     "run.",
+    {QStringLiteral("RUNID"),
+     QStringLiteral("Prepares a run and writes its model input file (.txw) and meteo file (.met) "
+                    "into its run-files folder or DIR; prints the paths written. Exit code 3 when "
+                    "a check refuses the run."),
+     {{QStringLiteral("dir"), QStringLiteral("Writes into DIR (made when missing)."),
+       QStringLiteral("DIR")},
+      pathStyleOption()},
      exportRun});
 
 } // namespace

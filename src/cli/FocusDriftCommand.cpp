@@ -29,49 +29,18 @@ struct DriftArguments
     bool json = false;
 };
 
-DriftArguments parseArguments(const QStringList &args)
+DriftArguments parseArguments(const CommandContext &context)
 {
     DriftArguments parsed;
-    std::optional<QString> crop, water, applications, rate;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        QString option = args[i];
-        std::optional<QString> value;
-        if (const qsizetype eq = option.indexOf(QLatin1Char('=')); eq > 0) {
-            value = option.mid(eq + 1);
-            option = option.left(eq);
-        }
-        if (option == QLatin1String("--json") && !value) {
-            parsed.json = true;
-            continue;
-        }
-        std::optional<QString> *target = nullptr;
-        if (option == QLatin1String("--crop")) {
-            target = &crop;
-        } else if (option == QLatin1String("--waterbody")) {
-            target = &water;
-        } else if (option == QLatin1String("--applications")) {
-            target = &applications;
-        } else if (option == QLatin1String("--rate")) {
-            target = &rate;
-        } else if (option == QLatin1String("--mitigation")) {
-            if (!value && ++i >= args.size()) {
-                throw UsageError{option + QStringLiteral(" needs a value")};
-            }
-            parsed.mitigation = value ? *value : args[i];
-            continue;
-        } else {
-            throw UsageError{(option.startsWith(QLatin1String("--"))
-                                  ? QStringLiteral("unknown option ")
-                                  : QStringLiteral("unexpected argument ")) +
-                             args[i]};
-        }
-        if (!value) {
-            if (++i >= args.size()) {
-                throw UsageError{option + QStringLiteral(" needs a value")};
-            }
-            value = args[i];
-        }
-        *target = value;
+    const auto given = [&context](const char *name) -> std::optional<QString> {
+        const QString option = QString::fromLatin1(name);
+        return context.isSet(option) ? std::optional(context.value(option)) : std::nullopt;
+    };
+    const std::optional<QString> crop = given("crop"), water = given("waterbody"),
+                                 applications = given("applications"), rate = given("rate");
+    parsed.json = context.isSet(QStringLiteral("json"));
+    if (const auto mitigation = given("mitigation")) {
+        parsed.mitigation = *mitigation;
     }
     if (!crop || !water || !applications || !rate) {
         throw UsageError{
@@ -140,8 +109,8 @@ QString listed(const QStringList &items)
 
 int calculateDrift(CommandContext &context)
 {
-    const DriftArguments args = parseArguments(context.args);
-    StderrPrompter prompter(context.err);
+    const DriftArguments args = parseArguments(context);
+    StderrPrompter prompter(context.err, context.prefix());
     const std::unique_ptr<db::TdmKeldar> dm = openDatabase(context, prompter);
     if (!dm) {
         return int(ExitError); // the messages are on standard error already
@@ -198,11 +167,21 @@ int calculateDrift(CommandContext &context)
 
 const CommandRegistration focusDriftRegistration(
     "focus-drift",
-    {"focus-drift --crop CROPCODE --waterbody CODE --applications N --rate R "
-     "[--mitigation TEXT] [--json]",
-     "Calculates the FOCUS spray drift onto a water body as the drift window does (N of 8 or "
-     "more: \"8 or more\"; rate in g ai/ha; mitigation \"FOCUS values\" or a distance of the "
-     "database's list) and prints the window's output fields by control name.",
+    {QString(),
+     QStringLiteral("Calculates the FOCUS spray drift onto a water body as the drift window does "
+                    "(N of 8 or more: \"8 or more\"; rate in g ai/ha; mitigation \"FOCUS "
+                    "values\" or a distance of the database's list) and prints the window's output "
+                    "fields by control name. --crop, --waterbody, --applications and --rate are "
+                    "needed."),
+     {{QStringLiteral("crop"), QStringLiteral("The crop code."), QStringLiteral("CROPCODE")},
+      {QStringLiteral("waterbody"), QStringLiteral("The water body."), QStringLiteral("CODE")},
+      {QStringLiteral("applications"), QStringLiteral("The number of applications."),
+       QStringLiteral("N")},
+      {QStringLiteral("rate"), QStringLiteral("The rate in g ai/ha."), QStringLiteral("R")},
+      {QStringLiteral("mitigation"),
+       QStringLiteral("\"FOCUS values\" (the default) or a mitigation distance."),
+       QStringLiteral("TEXT")},
+      jsonOption(QStringLiteral("the output fields"))},
      calculateDrift});
 
 } // namespace

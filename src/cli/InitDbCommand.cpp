@@ -10,22 +10,8 @@ namespace {
 
 int runInitDb(CommandContext &context)
 {
-    bool demo = false;
-    bool optionsEnded = false;
-    QString path;
-    for (const QString &arg : context.args) {
-        if (!optionsEnded && arg == QLatin1String("--demo")) {
-            demo = true;
-        } else if (!optionsEnded && arg == QLatin1String("--")) {
-            optionsEnded = true;
-        } else if (!optionsEnded && arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
-            throw UsageError{QStringLiteral("unknown option %1").arg(arg)};
-        } else if (path.isEmpty()) {
-            path = arg;
-        } else {
-            throw UsageError{QStringLiteral("only one database file can be made at a time")};
-        }
-    }
+    const bool demo = context.isSet(QStringLiteral("demo"));
+    const QString path = context.args.front();
     if (path.isEmpty()) {
         throw UsageError{QStringLiteral("the path of the new database file is missing")};
     }
@@ -45,10 +31,11 @@ int runInitDb(CommandContext &context)
 
 const CommandRegistration
     registration("init-db",
-                 {"init-db [--demo] PATH",
-                  "Creates a new database file with the schema and the reference data; with --demo "
-                  "also a demo project with a ditch, a pond and a stream run. Refuses an existing "
-                  "file.",
+                 {QStringLiteral("PATH"),
+                  QStringLiteral("Creates a new database file with the schema and the reference "
+                                 "data. Refuses an existing file."),
+                  {{QStringLiteral("demo"),
+                    QStringLiteral("Adds a demo project with a ditch, a pond and a stream run.")}},
                   runInitDb});
 
 } // namespace

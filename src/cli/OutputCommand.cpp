@@ -130,42 +130,26 @@ void printSummary(const graphs::OutputContents &contents, std::ostream &out)
 
 int runOutput(CommandContext &context)
 {
-    QString file;
-    bool csv = false;
-    bool summary = false;
+    const QString file = context.args.front();
+    const bool csv = context.isSet(QStringLiteral("csv"));
+    const bool summary = context.isSet(QStringLiteral("summary"));
     graphs::OutputReadOptions options;
-    QStringList args = context.args;
-    while (!args.isEmpty()) {
-        const QString arg = args.takeFirst();
-        if (arg == QLatin1String("--csv")) {
-            csv = true;
-        } else if (arg == QLatin1String("--summary")) {
-            summary = true;
-        } else if (arg == QLatin1String("--pond")) {
-            options.pond = true;
-        } else if (arg == QLatin1String("--water")) {
-            options.sedimentMeasures = false;
-        } else if (arg == QLatin1String("--sediment")) {
-            options.sedimentMeasures = true;
-        } else if (arg == QLatin1String("--conc-susp-solid") ||
-                   arg == QLatin1String("--porosity") || arg == QLatin1String("--bulk-density")) {
-            if (args.isEmpty()) {
-                throw UsageError{arg + QLatin1String(" needs a value")};
-            }
-            const double value = parseOption(arg, args.takeFirst());
-            (arg == QLatin1String("--porosity")       ? options.porosity
-             : arg == QLatin1String("--bulk-density") ? options.bulkDensity
-                                                      : options.concSuspSolid) = value;
-        } else if (arg.startsWith(QLatin1String("--"))) {
-            throw UsageError{QLatin1String("unknown option ") + arg};
-        } else if (file.isEmpty()) {
-            file = arg;
-        } else {
-            throw UsageError{QLatin1String("only one file can be read")};
-        }
+    options.pond = context.isSet(QStringLiteral("pond"));
+    if (context.isSet(QStringLiteral("water")) && context.isSet(QStringLiteral("sediment"))) {
+        throw UsageError{QStringLiteral("--water and --sediment exclude each other")};
     }
-    if (file.isEmpty()) {
-        throw UsageError{QStringLiteral("no file given")};
+    if (context.isSet(QStringLiteral("water"))) {
+        options.sedimentMeasures = false;
+    } else if (context.isSet(QStringLiteral("sediment"))) {
+        options.sedimentMeasures = true;
+    }
+    for (const auto &[name, target] :
+         {std::pair{"conc-susp-solid", &options.concSuspSolid},
+          std::pair{"porosity", &options.porosity}, std::pair{"bulk-density", &options.bulkDensity}}) {
+        const QString option = QString::fromLatin1(name);
+        if (context.isSet(option)) {
+            *target = parseOption(QStringLiteral("--") + option, context.value(option));
+        }
     }
     if (csv && summary) {
         throw UsageError{QStringLiteral("--csv and --summary exclude each other")};
@@ -189,11 +173,21 @@ int runOutput(CommandContext &context)
 
 const CommandRegistration registration(
     "output",
-    {"output FILE [--csv | --summary] [--pond] [--conc-susp-solid MG_PER_L] [--porosity P] "
-     "[--bulk-density KG_PER_M3] [--water | --sediment]",
-     "Reads a model output file (.hyb .mfl .mob .mwa .msa .dba .db1-9 .cwa .cs1-9) or measured "
-     "data (.dat) and prints its records as CSV or a JSON summary (the default). Times print as "
-     "\"yyyy-mm-dd hh:mm:ss\"; factors default to 1.",
+    {QStringLiteral("FILE"),
+     QStringLiteral("Reads a model output file (.hyb .mfl .mob .mwa .msa .dba .db1-9 .cwa .cs1-9) "
+                    "or measured data (.dat) and prints its records as CSV or a JSON summary (the "
+                    "default). Times print as \"yyyy-mm-dd hh:mm:ss\"; factors default to 1."),
+     {{QStringLiteral("csv"), QStringLiteral("Prints every record as CSV.")},
+      {QStringLiteral("summary"), QStringLiteral("Prints a JSON summary (the default).")},
+      {QStringLiteral("pond"), QStringLiteral("Reads the file of a pond.")},
+      {QStringLiteral("conc-susp-solid"),
+       QStringLiteral("Concentration of suspended solids in mg/L."), QStringLiteral("MG_PER_L")},
+      {QStringLiteral("porosity"), QStringLiteral("Porosity of the sediment."),
+       QStringLiteral("P")},
+      {QStringLiteral("bulk-density"), QStringLiteral("Bulk density of the sediment in kg/m3."),
+       QStringLiteral("KG_PER_M3")},
+      {QStringLiteral("water"), QStringLiteral("Measured data are water concentrations.")},
+      {QStringLiteral("sediment"), QStringLiteral("Measured data are sediment contents.")}},
      runOutput});
 
 } // namespace

@@ -19,8 +19,9 @@ namespace {
 
 struct Column
 {
+    enum class Kind { Text, Boolean, Number };
     const char *name;
-    bool isBoolean = false;
+    Kind kind = Kind::Text;
 };
 
 /// Reads `columns` of every row of `ds`, from the first row on.
@@ -31,8 +32,9 @@ std::vector<QStringList> readRows(db::DataSet &ds, const std::vector<Column> &co
         QStringList row;
         for (const Column &c : columns) {
             const QString name = QString::fromLatin1(c.name);
-            row << (c.isBoolean ? (ds.boolean(name) ? QStringLiteral("Yes") : QStringLiteral("No"))
-                                : ds.text(name));
+            row << (c.kind == Column::Kind::Boolean
+                        ? (ds.boolean(name) ? QStringLiteral("Yes") : QStringLiteral("No"))
+                        : ds.text(name));
         }
         rows.push_back(row);
     }
@@ -77,36 +79,25 @@ void printJson(std::ostream &out, const std::vector<Column> &columns,
         QJsonObject object;
         for (std::size_t i = 0; i < columns.size(); ++i) {
             const QString &cell = row[qsizetype(i)];
-            object.insert(QString::fromLatin1(columns[i].name),
-                          columns[i].isBoolean ? QJsonValue(cell == QLatin1String("Yes"))
-                                               : QJsonValue(cell));
+            QJsonValue value(cell);
+            if (columns[i].kind == Column::Kind::Boolean) {
+                value = cell == QLatin1String("Yes");
+            } else if (columns[i].kind == Column::Kind::Number) {
+                bool ok = false;
+                const qint64 number = cell.toLongLong(&ok); // whole-number keys
+                value = ok ? QJsonValue(number) : QJsonValue();
+            }
+            object.insert(QString::fromLatin1(columns[i].name), value);
         }
         array.append(object);
     }
     out << QJsonDocument(array).toJson(QJsonDocument::Indented).toStdString();
 }
 
-/// Takes "--json" out of the arguments; refuses other options.
-bool takeJsonOption(QStringList &args)
-{
-    bool json = false;
-    for (auto it = args.begin(); it != args.end();) {
-        if (*it == QLatin1String("--json")) {
-            json = true;
-            it = args.erase(it);
-        } else if (it->startsWith(QLatin1String("--"))) {
-            throw UsageError{QStringLiteral("unknown option ") + *it};
-        } else {
-            ++it;
-        }
-    }
-    return json;
-}
-
 /// Opens the database module, or reports why not; the missing-database messages are on `err`.
 template <typename Fn> int withDatabase(CommandContext &context, Fn &&body)
 {
-    StderrPrompter prompter(context.err);
+    StderrPrompter prompter(context.err, context.prefix());
     const std::unique_ptr<db::TdmKeldar> dm = openDatabase(context, prompter);
     if (!dm) {
         return int(ExitError);
@@ -116,16 +107,16 @@ template <typename Fn> int withDatabase(CommandContext &context, Fn &&body)
 
 int listProjects(CommandContext &context)
 {
-    QStringList args = context.args;
-    const bool json = takeJsonOption(args);
-    if (!args.isEmpty()) {
-        throw UsageError{QStringLiteral("unexpected argument ") + args.front()};
-    }
+    const bool json = context.isSet(QStringLiteral("json"));
     return withDatabase(context, [&](db::TdmKeldar &dm) {
         db::DataSet &maps = dm.dataSet(QStringLiteral("tblKeldarMap"));
         dm.OpenUnfiltered(maps);
         const std::vector<Column> columns = {
-            {"MapID"}, {"Name"}, {"Description"}, {"ModificationDate"}, {"Focus", true}};
+            {"MapID", Column::Kind::Number},
+            {"Name"},
+            {"Description"},
+            {"ModificationDate"},
+            {"Focus", Column::Kind::Boolean}};
         const auto rows = readRows(maps, columns);
         json ? printJson(context.out, columns, rows) : printTable(context.out, columns, rows);
         return int(ExitOk);
@@ -134,13 +125,8 @@ int listProjects(CommandContext &context)
 
 int listRuns(CommandContext &context)
 {
-    QStringList args = context.args;
-    const bool json = takeJsonOption(args);
-    if (args.size() != 1) {
-        throw UsageError{args.isEmpty() ? QStringLiteral("a project name is needed")
-                                        : QStringLiteral("unexpected argument ") + args[1]};
-    }
-    const QString projectName = args.front();
+    const bool json = context.isSet(QStringLiteral("json"));
+    const QString projectName = context.args.front();
     return withDatabase(context, [&](db::TdmKeldar &dm) {
         db::DataSet &maps = dm.dataSet(QStringLiteral("tblKeldarMap"));
         dm.OpenUnfiltered(maps);
@@ -160,11 +146,14 @@ int listRuns(CommandContext &context)
 }
 
 const CommandRegistration projectsRegistration(
-    "projects", {"projects [--json]", "Lists the Keldar projects of the database.", listProjects});
+    "projects", {QString(), QStringLiteral("Lists the Keldar projects of the database."),
+                 {jsonOption(QStringLiteral("the list"))}, listProjects});
 
 const CommandRegistration runsRegistration(
-    "runs", {"runs PROJECTNAME [--json]",
-             "Lists the runs of a project (those of its linked sub-projects), ordered by RunID.",
+    "runs", {QStringLiteral("PROJECTNAME"),
+             QStringLiteral("Lists the runs of a project (those of its linked sub-projects), "
+                            "ordered by RunID."),
+             {jsonOption(QStringLiteral("the list"))},
              listRuns});
 
 } // namespace

@@ -3,39 +3,21 @@
 
 #include "cli/CliDatabase.h"
 #include "cli/Command.h"
+#include "cli/ReportFigures.h"
 #include "core/database/TdmKeldar.h"
 #include "core/report/ReportService.h"
 #include "core/shell/Prompter.h"
 
+#include <QJsonDocument>
 #include <memory>
 #include <ostream>
 
 namespace keldar::cli {
 namespace {
 
-/// A message for the terminal: the line breaks of the message boxes ("\r\n", "\n\r") become
-/// plain line feeds.
-std::string terminalText(QString text)
-{
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text.toStdString();
-}
-
 int printReport(CommandContext &context)
 {
-    for (const QString &arg : context.args) {
-        if (arg.startsWith(QLatin1String("--"))) {
-            throw UsageError{QStringLiteral("unknown option ") + arg};
-        }
-    }
-    if (context.args.size() != 1) {
-        throw UsageError{context.args.isEmpty()
-                             ? QStringLiteral("a RunID is needed")
-                             : QStringLiteral("unexpected argument ") + context.args[1]};
-    }
-    StderrPrompter prompter(context.err);
+    StderrPrompter prompter(context.err, context.prefix());
     const std::unique_ptr<db::TdmKeldar> dm = openDatabase(context, prompter);
     if (!dm) {
         return int(ExitError); // the messages are on standard error already
@@ -43,8 +25,16 @@ int printReport(CommandContext &context)
     report::ReportService service(*dm);
     const report::SummaryReport report = service.BuildSummaryReport(context.args.front());
     if (!report.ok) {
-        context.err << "keldar report: " << terminalText(report.errorMessage) << "\n";
+        context.err << "keldar report: " << terminalText(report.errorMessage).toStdString() << "\n";
         return int(ExitError);
+    }
+    if (context.isSet(QStringLiteral("json"))) {
+        ReportFigures figures = readReportFigures(report.lines);
+        figures.runId = service.readSource(context.args.front()).run.runId;
+        context.out << QJsonDocument(reportFiguresJson(figures))
+                           .toJson(QJsonDocument::Indented)
+                           .toStdString();
+        return int(ExitOk);
     }
     // UTF-8 with LF line ends; the stored record keeps CR LF.
     for (const QString &line : report.lines) {
@@ -54,9 +44,13 @@ int printReport(CommandContext &context)
 }
 
 const CommandRegistration reportRegistration(
-    "report", {"report RUNID",
-               "Builds the summary report of a calculated run from its \".sum\" file, stores it "
-               "as the database's report record and prints it (UTF-8, LF line ends).",
+    "report", {QStringLiteral("RUNID"),
+               QStringLiteral("Builds the summary report of a calculated run from its \".sum\" "
+                              "file, stores it as the database's report record and prints it "
+                              "(UTF-8, LF line ends)."),
+               {jsonOption(QStringLiteral("the run's identification and its PEC and TWAEC tables "
+                                          "(water and sediment, every time window, units "
+                                          "named)"))},
                printReport});
 
 } // namespace

@@ -22,20 +22,10 @@ namespace {
 
 int status(CommandContext &context)
 {
-    QStringList args = context.args;
-    const bool json = args.removeAll(QStringLiteral("--json")) > 0;
-    for (const QString &arg : args) {
-        if (arg.startsWith(QLatin1String("--"))) {
-            throw UsageError{QStringLiteral("unknown option ") + arg};
-        }
-    }
-    if (args.size() != 1) {
-        throw UsageError{args.isEmpty() ? QStringLiteral("a project name is needed")
-                                        : QStringLiteral("unexpected argument ") + args[1]};
-    }
-    const QString projectName = args.front();
+    const bool json = context.isSet(QStringLiteral("json"));
+    const QString projectName = context.args.front();
 
-    StderrPrompter prompter(context.err, "keldar status: ");
+    StderrPrompter prompter(context.err, context.prefix());
     runs::TrashRecycler recycler;
     db::SystemClock clock;
     std::unique_ptr<db::EditRules>
@@ -76,9 +66,10 @@ int status(CommandContext &context)
 
 const CommandRegistration statusRegistration(
     "status",
-    {"status PROJECTNAME [--json]",
-     "Brings the result status of every run of a project up to date from the model's files "
-     "and lists RunID and status.",
+    {QStringLiteral("PROJECTNAME"),
+     QStringLiteral("Brings the result status of every run of a project up to date from the "
+                    "model's files and lists RunID and status."),
+     {jsonOption(QStringLiteral("the list"))},
      status});
 
 } // namespace

@@ -20,37 +20,22 @@ long long positiveNumber(const QString &option, const QString &value)
 
 int runSynthOutput(CommandContext &context)
 {
-    QString kindName;
-    QString out;
+    const QString kindName = context.args[0];
+    const QString out = context.args[1];
     graphs::SyntheticOptions options;
-    QStringList args = context.args;
-    while (!args.isEmpty()) {
-        const QString arg = args.takeFirst();
-        if (arg == QLatin1String("--segments") || arg == QLatin1String("--hours") ||
-            arg == QLatin1String("--seed")) {
-            if (args.isEmpty()) {
-                throw UsageError{arg + QLatin1String(" needs a value")};
-            }
-            const long long value = positiveNumber(arg, args.takeFirst());
-            if (arg == QLatin1String("--segments")) {
-                options.segments = static_cast<int>(value);
-            } else if (arg == QLatin1String("--hours")) {
-                options.hours = static_cast<int>(value);
-            } else {
-                options.seed = static_cast<std::uint64_t>(value);
-            }
-        } else if (arg.startsWith(QLatin1String("--"))) {
-            throw UsageError{QLatin1String("unknown option ") + arg};
-        } else if (kindName.isEmpty()) {
-            kindName = arg;
-        } else if (out.isEmpty()) {
-            out = arg;
-        } else {
-            throw UsageError{QStringLiteral("too many arguments")};
+    for (const char *name : {"segments", "hours", "seed"}) {
+        const QString option = QString::fromLatin1(name);
+        if (!context.isSet(option)) {
+            continue;
         }
-    }
-    if (kindName.isEmpty() || out.isEmpty()) {
-        throw UsageError{QStringLiteral("KIND and OUT are needed")};
+        const long long value = positiveNumber(QStringLiteral("--") + option, context.value(option));
+        if (option == QLatin1String("segments")) {
+            options.segments = static_cast<int>(value);
+        } else if (option == QLatin1String("hours")) {
+            options.hours = static_cast<int>(value);
+        } else {
+            options.seed = static_cast<std::uint64_t>(value);
+        }
     }
     bool sediment = false;
     int fileNumber = 1;
@@ -67,9 +52,13 @@ int runSynthOutput(CommandContext &context)
 
 const CommandRegistration registration(
     "synth-output",
-    {"synth-output KIND --segments N --hours H [--seed S] OUT",
-     "Writes a synthetic model output file for tests and benchmarks. KIND: hyb mfl mob mwa msa "
-     "dba db1-db9 cwa cs1-cs9, dat (measured water data) or sdat (measured sediment data).",
+    {QStringLiteral("KIND OUT"),
+     QStringLiteral("Writes a synthetic model output file for tests and benchmarks. KIND: hyb mfl "
+                    "mob mwa msa dba db1-db9 cwa cs1-cs9, dat (measured water data) or sdat "
+                    "(measured sediment data)."),
+     {{QStringLiteral("segments"), QStringLiteral("Number of segments."), QStringLiteral("N")},
+      {QStringLiteral("hours"), QStringLiteral("Number of hours."), QStringLiteral("H")},
+      {QStringLiteral("seed"), QStringLiteral("Seed of the random values."), QStringLiteral("S")}},
      runSynthOutput});
 
 } // namespace

@@ -30,17 +30,46 @@
 //   Balance      initial + entries = water + sediment + transformed + flowed out, exactly.
 //
 // Not simulated: drainage and runoff entries, volatilisation, seepage, erosion, varying flow.
-// Exit codes: 0 normal end, 1 the run stopped (".err" says why), 2 no usable RunID.
+// Exit codes: 0 normal end, 1 the run stopped (".err" says why), 2 wrong command line or no
+// usable RunID (nothing is written).
 
 #include "StandinModel.h"
 
 #include <filesystem>
 #include <iostream>
+#include <string_view>
+
+namespace {
+
+constexpr const char *usage = "Usage: keldar_focus RUNID\n"
+                              "       keldar_focus --help | --version\n";
+
+constexpr const char *help =
+    "Stand-in for the Keldar surface-water model. Started in the run-files folder, it reads\n"
+    "\"<RunID padded with 0 to 9 characters>.txw\" and the meteo file it names, and writes\n"
+    "\".err\", \".sum\" and the output files the input asks for, from a simple mass balance.\n"
+    "\n"
+    "Exit codes: 0 done, 1 failed (the run stopped; \".err\" says why), 2 wrong command line\n"
+    "or no usable RunID (nothing is written).\n";
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    if (argc != 2) {
-        std::cerr << "Usage: keldar_focus RUNID\n";
+    const std::string_view first = argc == 2 ? argv[1] : "";
+    if (first == "--help" || first == "-h") {
+        std::cout << usage << "\n" << help;
+        return keldar::standin::exitNormal;
+    }
+    if (first == "--version" || first == "-V") {
+        std::cout << "keldar_focus " KELDAR_VERSION " (stand-in for the Keldar model)\n";
+        return keldar::standin::exitNormal;
+    }
+    if (argc != 2 || first.substr(0, 2) == "--") {
+        if (first.substr(0, 2) == "--") {
+            std::cerr << "keldar_focus: unknown option " << first << "\n";
+        }
+        std::cerr << usage;
         return keldar::standin::exitUsage;
     }
     std::error_code error;

@@ -121,12 +121,17 @@ TEST_F(RunBrowser, showsTheRunsOfTheProjectWithItsControls)
 
     // Windows of other parts of the program are announced, not opened.
     for (const char *name :
-         {"btnGraphs", "btnLocations", "btnSubstances", "btnApplicationSchemes",
+         {"btnSubstances", "btnApplicationSchemes",
           "btnInitialConditions", "btnDetailedOutputOptions", "btnTimeCurvesforHydrology"}) {
         auto *b = child<QPushButton>(w, QString::fromLatin1(name));
         EXPECT_FALSE(b->isEnabled()) << name;
         EXPECT_EQ(b->toolTip(), QStringLiteral("This window is not available yet.")) << name;
     }
+
+    EXPECT_TRUE(child<QPushButton>(w, QStringLiteral("btnLocations"))->isEnabled());
+    auto *graphs = child<QPushButton>(w, QStringLiteral("btnGraphs"));
+    EXPECT_TRUE(graphs->isEnabled());
+    EXPECT_EQ(graphs->toolTip(), QStringLiteral("Show predefined graphs of the selected run"));
 
     auto *pages = child<QTabWidget>(w, QStringLiteral("pgcEditRun"));
     ASSERT_EQ(pages->count(), 4);

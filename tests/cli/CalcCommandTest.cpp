@@ -5,6 +5,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlDatabase>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -71,16 +74,68 @@ TEST_F(CalcCommandTest, calculatesTheDemoWithTheStandInModel)
     // One model run (at the lowest priority, as always): the pond. The core tests run all three.
     execute(QStringLiteral("UPDATE Runs SET Selected = 'No' WHERE RunID <> '000000002'"));
     ASSERT_EQ(run({QStringLiteral("calc"), QStringLiteral("Demo")}), ExitOk) << err.str();
-    EXPECT_EQ(out.str(), "Run 1 of 1: 000000002\n"
-                         "000000001\tNot available\n"
+    EXPECT_EQ(out.str(), "000000001\tNot available\n"
                          "000000002\tAvailable\n"
                          "000000003\tNot available\n");
-    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(err.str(), "keldar calc: Run 1 of 1: 000000002\n");
     EXPECT_TRUE(QFileInfo::exists(runFolder + QStringLiteral("/000000002.sum")));
 
     // The stored statuses are what `status` then lists.
     ASSERT_EQ(run({QStringLiteral("status"), QStringLiteral("Demo")}), ExitOk) << err.str();
     EXPECT_EQ(count(out.str(), "\tAvailable\n"), 1u);
+}
+
+TEST_F(CalcCommandTest, reportAndResultsGiveTheFiguresAsNumbers)
+{
+    ASSERT_EQ(run({QStringLiteral("calc"), QStringLiteral("Demo"), QStringLiteral("2")}), ExitOk)
+        << err.str();
+
+    ASSERT_EQ(run({QStringLiteral("report"), QStringLiteral("2"), QStringLiteral("--json")}),
+              ExitOk)
+        << err.str();
+    const QJsonObject report = QJsonDocument::fromJson(QByteArray::fromStdString(out.str())).object();
+    EXPECT_EQ(report[QStringLiteral("project")].toString(), QStringLiteral("Demo"));
+    EXPECT_EQ(report[QStringLiteral("RunID")].toString(), QStringLiteral("000000002"));
+    const QJsonObject water = report[QStringLiteral("water")].toObject();
+    const QJsonObject sediment = report[QStringLiteral("sediment")].toObject();
+    EXPECT_EQ(water[QStringLiteral("unit")].toString(), QStringLiteral("µg.L-1"));
+    EXPECT_EQ(sediment[QStringLiteral("unit")].toString(), QStringLiteral("µg.kg-1 DW"));
+    const QJsonArray pec = water[QStringLiteral("PEC")].toArray();
+    ASSERT_EQ(pec.size(), 10) << out.str();
+    EXPECT_EQ(pec[0].toObject()[QStringLiteral("days")], QJsonValue(1));
+    EXPECT_EQ(pec[9].toObject()[QStringLiteral("days")], QJsonValue(100));
+    EXPECT_TRUE(pec[0].toObject()[QStringLiteral("value")].isDouble());
+    EXPECT_EQ(water[QStringLiteral("TWAEC")].toArray().size(), 10);
+    EXPECT_EQ(sediment[QStringLiteral("TWAEC")].toArray().size(), 10);
+    const QJsonValue maximum =
+        water[QStringLiteral("globalMaximum")].toObject()[QStringLiteral("value")];
+    ASSERT_TRUE(maximum.isDouble());
+    EXPECT_GT(maximum.toDouble(), 0.0);
+
+    ASSERT_EQ(run({QStringLiteral("results"), QStringLiteral("Demo"), QStringLiteral("--json")}),
+              ExitOk)
+        << err.str();
+    const QJsonArray rows = QJsonDocument::fromJson(QByteArray::fromStdString(out.str())).array();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_TRUE(rows[0].toObject()[QStringLiteral("maxPECWater")].isNull());
+    const QJsonObject pond = rows[1].toObject();
+    EXPECT_EQ(pond[QStringLiteral("RunResults")].toString(), QStringLiteral("Available"));
+    EXPECT_EQ(pond[QStringLiteral("maxPECWater")], maximum);
+    EXPECT_EQ(pond[QStringLiteral("TWAECSediment")].toArray().size(), 10);
+
+    ASSERT_EQ(run({QStringLiteral("results"), QStringLiteral("Demo"), QStringLiteral("--csv")}),
+              ExitOk);
+    const QStringList lines = QString::fromStdString(out.str()).split(QLatin1Char('\n'),
+                                                                      Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << out.str();
+    EXPECT_TRUE(lines[0].startsWith(
+        QStringLiteral("RunID,RunResults,Max PEC water (µg.L-1),Max PEC sediment (µg.kg-1 DW),")))
+        << lines[0].toStdString();
+    EXPECT_EQ(lines[0].count(QLatin1Char(',')), lines[2].count(QLatin1Char(',')));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("000000001,Not available,,,")));
+    EXPECT_EQ(run({QStringLiteral("results"), QStringLiteral("Demo"), QStringLiteral("--csv"),
+                   QStringLiteral("--json")}),
+              ExitUsage);
 }
 
 TEST_F(CalcCommandTest, aMissingModelGivesOneMessageAndNoRunIsAvailable)
@@ -93,9 +148,137 @@ TEST_F(CalcCommandTest, aMissingModelGivesOneMessageAndNoRunIsAvailable)
     EXPECT_TRUE(QFileInfo::exists(runFolder + QStringLiteral("/000000003.txw")));
 }
 
+TEST_F(CalcCommandTest, runsNamedOnTheCommandLineAreCalculatedInsteadOfTheSelectedOnes)
+{
+    // A model that ends at once and writes nothing: no run becomes available.
+    qputenv("KELDAR_MODEL", "/bin/false");
+    execute(QStringLiteral("UPDATE Runs SET Selected = 'No'"));
+    ASSERT_EQ(run({QStringLiteral("calc"), QStringLiteral("Demo"), QStringLiteral("1"),
+                   QStringLiteral("9"), QStringLiteral("--json")}),
+              ExitUsage);
+    EXPECT_NE(err.str().find("keldar calc: '9' is not a run of project 'Demo'"), std::string::npos)
+        << err.str();
+    EXPECT_FALSE(QFileInfo::exists(runFolder + QStringLiteral("/000000001.txw")));
+
+    ASSERT_EQ(run({QStringLiteral("calc"), QStringLiteral("Demo"), QStringLiteral("000000003"),
+                   QStringLiteral("000000001"), QStringLiteral("--json")}),
+              ExitError);
+    EXPECT_EQ(count(err.str(), "keldar calc: Run "), 2u) << err.str();
+    EXPECT_NE(err.str().find("The model wrote no results for run 000000003 (exit code 1).\n"
+                             "What the model printed is in '" +
+                             runFolder.toStdString() + "/000000003.log'."),
+              std::string::npos)
+        << err.str();
+    EXPECT_TRUE(QFileInfo::exists(runFolder + QStringLiteral("/000000003.log")));
+    const QJsonArray runs = QJsonDocument::fromJson(QByteArray::fromStdString(out.str())).array();
+    ASSERT_EQ(runs.size(), 2) << out.str();
+    const QJsonObject first = runs[0].toObject();
+    EXPECT_EQ(first[QStringLiteral("RunID")].toString(), QStringLiteral("000000003"));
+    EXPECT_EQ(first[QStringLiteral("RunResults")].toString(), QStringLiteral("Not available"));
+    EXPECT_EQ(first[QStringLiteral("step")].toString(), QStringLiteral("calculated"));
+    ASSERT_EQ(first[QStringLiteral("messages")].toArray().size(), 1);
+    EXPECT_TRUE(first[QStringLiteral("messages")][0].toString().startsWith(
+        QStringLiteral("The model wrote no results for run 000000003")));
+    EXPECT_EQ(runs[1].toObject()[QStringLiteral("RunID")].toString(), QStringLiteral("000000001"));
+    EXPECT_FALSE(QFileInfo::exists(runFolder + QStringLiteral("/000000002.txw")));
+}
+
+TEST_F(CalcCommandTest, oldOutputsGoToTheTrashUnlessTheyAreToBeDiscarded)
+{
+    qputenv("KELDAR_MODEL", "/bin/false");
+    const QString trash = path(QStringLiteral("share"));
+    const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", trash.toLocal8Bit());
+    const QString old = runFolder + QStringLiteral("/000000003.hyb");
+    const auto trashed = [&trash] {
+        return QDir(trash + QStringLiteral("/Trash/files"))
+            .entryList({QStringLiteral("000000003.hyb*")}, QDir::Files)
+            .size();
+    };
+
+    keldar::test::writeAll(old, "old");
+    EXPECT_EQ(run({QStringLiteral("calc"), QStringLiteral("Demo"), QStringLiteral("000000003")}),
+              ExitError);
+    EXPECT_FALSE(QFileInfo::exists(old));
+    EXPECT_EQ(trashed(), 1);
+
+    keldar::test::writeAll(old, "old");
+    EXPECT_EQ(run({QStringLiteral("calc"), QStringLiteral("--discard-old-outputs"),
+                   QStringLiteral("Demo"), QStringLiteral("000000003")}),
+              ExitError);
+    EXPECT_FALSE(QFileInfo::exists(old));
+    EXPECT_EQ(trashed(), 1) << "deleted, not moved to the trash";
+    savedDataHome.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", savedDataHome);
+}
+
 TEST_F(CalcCommandTest, anUnknownProjectFails)
 {
     EXPECT_EQ(run({QStringLiteral("calc"), QStringLiteral("Nope")}), ExitError);
     EXPECT_EQ(err.str(), "keldar calc: there is no project named 'Nope'\n");
     EXPECT_EQ(run({QStringLiteral("calc")}), ExitUsage);
+}
+
+TEST_F(CalcCommandTest, runsSeveralModelsAtOnceWithJobs)
+{
+    ASSERT_TRUE(QFileInfo(QStringLiteral(KELDAR_BIN_DIR "/keldar_focus")).isExecutable());
+    ASSERT_EQ(run({QStringLiteral("calc"), QStringLiteral("Demo"), QStringLiteral("--jobs"),
+                   QStringLiteral("3"), QStringLiteral("--minimal-output")}),
+              ExitOk)
+        << err.str();
+    EXPECT_EQ(out.str(), "000000001\tAvailable\n"
+                         "000000002\tAvailable\n"
+                         "000000003\tAvailable\n");
+    EXPECT_EQ(err.str(), "keldar calc: Run 1 of 3: 000000001\n"
+                         "keldar calc: Run 2 of 3: 000000002\n"
+                         "keldar calc: Run 3 of 3: 000000003\n");
+}
+
+TEST_F(CalcCommandTest, wrongCalculationOptionsAreUsageErrors)
+{
+    const std::vector<QStringList> cases{
+        {QStringLiteral("--jobs"), QStringLiteral("0")},
+        {QStringLiteral("--jobs=two")},
+        {QStringLiteral("--jobs")},
+        {QStringLiteral("--partition"), QStringLiteral("long")},
+        {QStringLiteral("--wait")},
+        {QStringLiteral("--slurm"), QStringLiteral("--jobs"), QStringLiteral("2")},
+    };
+    for (const QStringList &options : cases) {
+        EXPECT_EQ(run(QStringList{QStringLiteral("calc"), QStringLiteral("Demo")} + options),
+                  ExitUsage)
+            << options.join(QLatin1Char(' ')).toStdString();
+        EXPECT_FALSE(QFileInfo::exists(runFolder + QStringLiteral("/000000001.txw")));
+    }
+}
+
+TEST_F(CalcCommandTest, aClusterThatRefusesTheJobIsOneMessageAndExitOneWithTheInputsKept)
+{
+    // An sbatch that refuses the partition, found first in PATH.
+    const QString bin = path(QStringLiteral("slurm-bin"));
+    ASSERT_TRUE(QDir().mkpath(bin));
+    QFile sbatch(bin + QStringLiteral("/sbatch"));
+    ASSERT_TRUE(sbatch.open(QIODevice::WriteOnly));
+    sbatch.write("#!/bin/sh\necho 'sbatch: error: invalid partition specified: nope' >&2\nexit 1\n");
+    sbatch.close();
+    sbatch.setPermissions(sbatch.permissions() | QFile::ExeOwner);
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", bin.toLocal8Bit() + ':' + oldPath);
+
+    const int code = run({QStringLiteral("calc"), QStringLiteral("Demo"), QStringLiteral("--slurm"),
+                          QStringLiteral("--partition"), QStringLiteral("nope"),
+                          QStringLiteral("--wait")});
+    qputenv("PATH", oldPath);
+
+    EXPECT_EQ(code, ExitError);
+    const std::string message = "keldar calc: The cluster did not accept the job:\n"
+                                "sbatch: error: invalid partition specified: nope\n"
+                                "Nothing was submitted; the input files and the job script " +
+                                (runFolder + QStringLiteral("/keldar-slurm.sh")).toStdString() +
+                                " are kept.\n";
+    ASSERT_GE(err.str().size(), message.size());
+    EXPECT_EQ(err.str().substr(err.str().size() - message.size()), message) << err.str();
+    EXPECT_EQ(count(err.str(), "keldar calc: "), 4u) << err.str(); // three runs and the message
+    EXPECT_EQ(count(err.str(), "submitted job"), 0u);
+    EXPECT_EQ(count(out.str(), "\tNot available\n"), 3u) << out.str();
+    EXPECT_TRUE(QFileInfo::exists(runFolder + QStringLiteral("/000000003.txw")));
 }

@@ -54,6 +54,7 @@ TEST_F(ProjectsCommandTest, listsProjects)
     ASSERT_EQ(projects.size(), 2);
     EXPECT_EQ(projects[1].toObject()[QStringLiteral("Name")].toString(), QStringLiteral("Empty"));
     EXPECT_TRUE(projects[1].toObject()[QStringLiteral("Focus")].toBool());
+    EXPECT_EQ(projects[1].toObject()[QStringLiteral("MapID")], QJsonValue(4));
 }
 
 TEST_F(ProjectsCommandTest, listsTheRunsOfTheLinkedSubProjectsOnly)
@@ -79,9 +80,9 @@ TEST_F(ProjectsCommandTest, missingDatabaseIsReportedAndNotCreated)
 {
     database = path(QStringLiteral("none/MIRLE_db.sqlite"));
     EXPECT_EQ(run({QStringLiteral("projects")}), ExitError);
-    EXPECT_EQ(err.str(), "Database file '" + database.toStdString() +
+    EXPECT_EQ(err.str(), "keldar projects: Database file '" + database.toStdString() +
                              "' does not exist\n"
-                             "You are not connected to a database, exiting Keldar !\n");
+                             "keldar projects: You are not connected to a database, exiting Keldar !\n");
     EXPECT_TRUE(out.str().empty());
     EXPECT_FALSE(QFileInfo::exists(database));
 }

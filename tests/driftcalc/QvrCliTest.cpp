@@ -113,29 +113,42 @@ TEST(QvrCli, reportsErrorsWithTheirExitCodes)
 {
     struct Case { std::vector<std::string> args; int code; const char *err; };
     const std::vector<Case> cases = {
-        {{}, 1, "no command"},
-        {{"drift"}, 1, "drift needs"},
-        {{"drift", "nl"}, 1, "--crop is required"},
-        {{"drift", "nl", "--crop", "potato", "--bogus"}, 1, "unknown option --bogus"},
-        {{"drift", "nl", "--crop", "potato", "--format", "xml"}, 1, "--format"},
+        {{}, 2, "no command"},
+        {{"drift"}, 2, "drift needs"},
+        {{"drift", "nl"}, 2, "--crop is required"},
+        {{"drift", "nl", "--crop", "potato", "--bogus"}, 2, "unknown option --bogus"},
+        {{"drift", "nl", "--crop", "potato", "--format", "xml"}, 2, "--format"},
         {{"drift", "nl", "--crop", "maize"}, 2, "unknown crop \"maize\""},
         {{"drift", "nl", "--crop", "7"}, 2, "unknown crop"},
         {{"drift", "nl", "--crop", "potato", "--technique", "9"}, 2, "unknown technique"},
         {{"drift", "focus", "--crop", "potatoes", "--water", "ditch (Dutch std.)"}, 2,
          "unknown water body"},
-        {{"drift", "ctb", "--crop", "0", "--stage", "green"}, 1, "--stage"},
-        {{"drift", "nl", "--crop", "potato", "--stage", "leafless"}, 1, "fruit trees only"},
-        {{"drift", "nl", "--crop", "fruit trees, in leaf", "--stage", "leafless"}, 1,
+        {{"drift", "ctb", "--crop", "0", "--stage", "green"}, 2, "--stage"},
+        {{"drift", "nl", "--crop", "potato", "--stage", "leafless"}, 2, "fruit trees only"},
+        {{"drift", "nl", "--crop", "fruit trees, in leaf", "--stage", "leafless"}, 2,
          "contradicts"},
         {{"drift", "focus", "--crop", "maize"}, 3, "Crop is too high (>1m)"},
         {{"zone", "nl", "--crop", "potato", "--limit", "1.0abc"}, 2, "Enter a valid drift value"},
         {{"zone", "focus", "--crop", "maize", "--limit", "1"}, 3, "No best fitting crop"},
-        {{"zone", "ctb", "--crop", "0", "--limit", "1"}, 1, "unknown family"},
+        {{"zone", "ctb", "--crop", "0", "--limit", "1"}, 2, "unknown family"},
+        {{"drift", "nl", "--crop", "potato", "--limit", "x"}, 2,
+         "option --limit does not apply to drift"},
+        {{"list", "ctb", "--dir", "x"}, 2, "option --dir does not apply to list"},
+        {{"zone", "nl", "--crop", "potato", "--limit"}, 2, "--limit needs a value"},
+        {{"bogus", "--help"}, 2, "unknown command \"bogus\""},
     };
     for (const Case &c : cases) {
         const CliRun r = run(c.args);
         EXPECT_EQ(r.code, c.code) << r.err;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+    for (const auto &args : {std::vector<std::string>{"zone", "--help"},
+                             std::vector<std::string>{"-h", "zone"}}) {
+        const CliRun help = run(args);
+        EXPECT_EQ(help.code, 0);
+        EXPECT_EQ(help.out.rfind("Usage:\n  qvr-cli zone   nl|focus", 0), 0u) << help.out;
+        EXPECT_EQ(help.out.find("qvr-cli drift"), std::string::npos) << help.out;
+        EXPECT_NE(help.out.find("Exit codes: 0 done"), std::string::npos) << help.out;
     }
     const CliRun maize = run({"drift", "focus", "--crop", "maize", "--format", "json"});
     EXPECT_NE(maize.out.find("\"surface\": {\"value\": null, \"text\": \"xxx\"}"),
@@ -203,7 +216,7 @@ TEST(QvrCli, saveFollowsTheRunIndex)
 
     EXPECT_EQ(run({"save", "focus", "--crop", "maize", "--dir", dir}).code, 3);
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "QVRrunx.lck"));
-    EXPECT_EQ(run({"save", "nl", "--crop", "potato"}).code, 1);
+    EXPECT_EQ(run({"save", "nl", "--crop", "potato"}).code, 2);
     EXPECT_EQ(run({"save", "nl", "--crop", "potato", "--dir", dir + "/missing"}).code, 4);
 }
 
@@ -259,7 +272,7 @@ TEST(QvrCli, batchPrintsOneLinePerInputLineAndGoesOnAfterErrors)
                         "7\terror\t2\tEnter a valid drift value first (i.e. floating point value)\n"
                         "8\terror\t3\tNo best fitting crop available. Crop is too high (>1m) to "
                         "estimate spray drift.\n"
-                        "9\terror\t1\tunbalanced quotes\n");
+                        "9\terror\t2\tunbalanced quotes\n");
 
     std::istringstream in("nl,potato,,,,1\n");
     std::ostringstream out;
@@ -293,7 +306,7 @@ TEST(QvrCli, programReturnsTheExitCodes)
     EXPECT_NE(readFile(folder.path() / "out.txt").find("\"text\": \"2.2\""), std::string::npos);
     EXPECT_EQ(status("drift focus --crop maize"), 3);
     EXPECT_NE(readFile(folder.path() / "err.txt").find("Crop is too high"), std::string::npos);
-    EXPECT_EQ(status("drift"), 1);
+    EXPECT_EQ(status("drift"), 2);
     EXPECT_EQ(status("zone nl --crop potato --limit nan"), 2);
 }
 

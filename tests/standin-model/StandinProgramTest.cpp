@@ -420,13 +420,24 @@ TEST_F(StandinProgram, missingInputStopsWithAnErrorAndNoNormalEnd)
     EXPECT_FALSE(fs::exists(file("000000012.sum")));
 }
 
-TEST_F(StandinProgram, refusesAMissingOrUnsafeRunId)
+TEST_F(StandinProgram, refusesAMissingOrUnsafeRunIdAndAnswersHelpAndVersion)
 {
     EXPECT_EQ(run(""), 2);
     EXPECT_EQ(run("../12"), 2);
     // Padded by bytes this would name another file than the one written for it.
     EXPECT_EQ(run("caf\xc3\xa9"), 2);
     EXPECT_EQ(run("'x\"y'"), 2);
+    EXPECT_EQ(run("--bogus"), 2);
+    EXPECT_NE(readText(file("stderr.txt")).find("unknown option --bogus"), std::string::npos);
+    EXPECT_EQ(run("12 13"), 2);
+    for (const char *option : {"--help", "-h"}) {
+        EXPECT_EQ(run(option), 0);
+        EXPECT_NE(readText(file("stdout.txt")).find("Exit codes: 0 done"), std::string::npos);
+    }
+    for (const char *option : {"--version", "-V"}) {
+        EXPECT_EQ(run(option), 0);
+        EXPECT_EQ(readText(file("stdout.txt")).rfind("keldar_focus ", 0), 0U);
+    }
     std::size_t files = 0;
     for (const auto &entry : fs::directory_iterator(m_dir)) {
         files += entry.path().extension() == ".err" ? 1 : 0;

@@ -1,9 +1,12 @@
 #include "app/projects/TfrmMain.h"
 
+#include "app/editors/LocationEditor.h"
 #include "app/projects/WaitCursor.h"
+#include "app/graphs/TfrmGraphChoice.h"
 #include "app/report/ReportWindow.h"
 #include "app/shell/AboutWindow.h"
 #include "app/shell/FileViewWindow.h"
+#include "app/shell/Settings.h"
 #include "app/widgets/DataSetTableModel.h"
 #include "app/widgets/ErrorDisplay.h"
 #include "core/calc/Calculation.h"
@@ -31,6 +34,8 @@
 #include <QMouseEvent>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QThread>
 #include <QShowEvent>
 #include <QStackedLayout>
 #include <QStyledItemDelegate>
@@ -42,6 +47,25 @@
 namespace keldar::app {
 
 namespace {
+
+/// The progress dialog's text: the run being prepared, then how many runs are done, going on
+/// and waiting, and which are going on.
+QString calculationProgressText(const calc::CalculationProgress &at, bool cancelled)
+{
+    QString text = cancelled ? QStringLiteral("Cancelled: no further run is started.")
+                             : QStringLiteral("Calculating run %1 of %2: %3")
+                                   .arg(at.index)
+                                   .arg(at.count)
+                                   .arg(at.runId);
+    text += QStringLiteral("\n%1 done, %2 running, %3 waiting")
+                .arg(at.done)
+                .arg(at.running)
+                .arg(at.waiting);
+    if (!at.runningRuns.isEmpty()) {
+        text += QStringLiteral("\nRunning: ") + at.runningRuns.join(QStringLiteral(", "));
+    }
+    return text;
+}
 
 /// Shows a grid column's values centred.
 class CentredDelegate : public QStyledItemDelegate
@@ -131,6 +155,11 @@ TfrmMain::TfrmMain(const RunBrowserEnvironment &environment, QWidget *parent)
     layout->addWidget(toolBar);
     layout->addWidget(buildBrowseGroup(), 2);
     m_editor = new RunEditor(m_env, this);
+    if (auto *locations = m_editor->findChild<QPushButton *>(QStringLiteral("btnLocations"))) {
+        locations->setEnabled(true);
+        locations->setToolTip(QString());
+        connect(locations, &QPushButton::clicked, this, &TfrmMain::btnLocationsClick);
+    }
     layout->addWidget(m_editor, 3);
     connect(m_editor, &RunEditor::viewErrorFileRequested, this, &TfrmMain::mniErrorFileClick);
     connect(m_editor, &RunEditor::controlStatesChanged, this,
@@ -160,6 +189,25 @@ void TfrmMain::buildToolBar(QToolBar &toolBar)
     m_actCalculate = add(QStringLiteral("btnCalculateSelected"), QStringLiteral(" Calculation "),
                          QStringLiteral("Calculate selected runs\n\rOld results of selected runs "
                                         "are moved to the recyclebin"));
+    auto *runsAtOnceLabel = new QLabel(QStringLiteral(" Runs at once "), &toolBar);
+    m_spnRunsAtOnce = new QSpinBox(&toolBar);
+    m_spnRunsAtOnce->setObjectName(QStringLiteral("spnRunsAtOnce"));
+    m_spnRunsAtOnce->setRange(1, Settings::maximumRunsAtOnce());
+    m_spnRunsAtOnce->setValue(m_env.settings ? m_env.settings->runsAtOnce()
+                                             : std::max(1, QThread::idealThreadCount()));
+    m_spnRunsAtOnce->setToolTip(QStringLiteral("How many model runs a calculation runs at the "
+                                               "same time (at most; the machine has %1 cores)")
+                                    .arg(QThread::idealThreadCount()));
+    m_spnRunsAtOnce->setEnabled(m_env.pool != nullptr);
+    runsAtOnceLabel->setBuddy(m_spnRunsAtOnce);
+    runsAtOnceLabel->setToolTip(m_spnRunsAtOnce->toolTip());
+    toolBar.addWidget(runsAtOnceLabel);
+    toolBar.addWidget(m_spnRunsAtOnce);
+    connect(m_spnRunsAtOnce, &QSpinBox::valueChanged, this, [this](int runs) {
+        if (m_env.settings) {
+            m_env.settings->setRunsAtOnce(runs);
+        }
+    });
     toolBar.addSeparator();
     QAction *help =
         add(QStringLiteral("btnHelp"), QStringLiteral(" Help"), QStringLiteral("Goto the help"));
@@ -195,7 +243,8 @@ void TfrmMain::buildMenus(QMenuBar &menuBar)
     QMenu *scenario = menuBar.addMenu(QStringLiteral("&Edit Scenario"));
     item(scenario, QStringLiteral("mniProjects"), QStringLiteral("&Projects..."),
          &TfrmMain::sbtProjectsClick);
-    later(scenario, QStringLiteral("mniLocations"), QStringLiteral("&Locations..."));
+    item(scenario, QStringLiteral("mniLocations"), QStringLiteral("&Locations..."),
+         &TfrmMain::btnLocationsClick);
     later(scenario, QStringLiteral("mniSubstance"), QStringLiteral("&Substance..."));
     later(scenario, QStringLiteral("mniApplicationSchemes"),
           QStringLiteral("&Application Schemes..."));
@@ -236,7 +285,8 @@ void TfrmMain::buildMenus(QMenuBar &menuBar)
     runs->setToolTipsVisible(true);
 
     QMenu *graphs = menuBar.addMenu(QStringLiteral("&Graphs"));
-    later(graphs, QStringLiteral("mniGraphs"), QStringLiteral("&Graphs..."));
+    item(graphs, QStringLiteral("mniGraphs"), QStringLiteral("&Graphs..."),
+         &TfrmMain::btnGraphsClick);
     graphs->setToolTipsVisible(true);
     scenario->setToolTipsVisible(true);
 
@@ -299,8 +349,8 @@ QGroupBox *TfrmMain::buildBrowseGroup()
     m_btnReport = button(QStringLiteral("btnReport"), QStringLiteral("Report"),
                          QStringLiteral("Shows a report of the selected run"), box);
     m_btnGraphs =
-        button(QStringLiteral("btnGraphs"), QStringLiteral("Graphs"), notAvailableYetHint(), box);
-    m_btnGraphs->setEnabled(false);
+        button(QStringLiteral("btnGraphs"), QStringLiteral("Graphs"),
+               QStringLiteral("Show predefined graphs of the selected run"), box);
     m_btnCopy = button(QStringLiteral("btnCopy"), QStringLiteral("Copy"),
                        QStringLiteral("Copies the selected run"), box);
     m_cbxGraphicalOutput = new QCheckBox(QStringLiteral("All files for graphical"), box);
@@ -320,6 +370,7 @@ QGroupBox *TfrmMain::buildBrowseGroup()
     layout->addLayout(side);
 
     connect(m_btnReport, &QPushButton::clicked, this, &TfrmMain::btnReportClick);
+    connect(m_btnGraphs, &QPushButton::clicked, this, &TfrmMain::btnGraphsClick);
     connect(m_btnCopy, &QPushButton::clicked, this, &TfrmMain::btnCopyClick);
     connect(m_cbxGraphicalOutput, &QCheckBox::clicked, this, &TfrmMain::cbxGraphicalOutputClick);
     return box;
@@ -581,29 +632,42 @@ void TfrmMain::btnCalculateSelectedClick()
     settings.modelProgram = m_env.paths.modelExecutable();
     settings.prepare.graphicalOutput = m_cbxGraphicalOutput->isChecked();
 
+    settings.jobs = m_spnRunsAtOnce->value();
+
     QProgressDialog progress(QStringLiteral("Preparing the calculation ..."),
-                             QStringLiteral("Cancel after this run"), 0, 1, this);
+                             QStringLiteral("Cancel"), 0, 1, this);
     progress.setObjectName(QStringLiteral("dlgCalculationProgress"));
     progress.setWindowTitle(QStringLiteral("Calculation"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0);
     progress.setAutoClose(false);
     progress.setAutoReset(false);
+    // Cancel starts no new run; the dialog stays while the runs going on end (the calculation
+    // asks whether to end them).
+    bool cancelled = false;
+    disconnect(&progress, &QProgressDialog::canceled, &progress, &QProgressDialog::cancel);
+    connect(&progress, &QProgressDialog::canceled, this, [&cancelled] { cancelled = true; });
 
     calc::CalculationCallbacks callbacks;
-    callbacks.runStarting = [&progress](const calc::CalculationProgress &at) {
-        progress.setMaximum(at.count);
-        progress.setValue(at.index - 1);
-        progress.setLabelText(QStringLiteral("Calculating run %1 of %2: %3")
-                                  .arg(at.index)
-                                  .arg(at.count)
-                                  .arg(at.runId));
+    calc::CalculationProgress last;
+    const auto showProgress = [&] {
+        progress.setMaximum(std::max(1, last.count));
+        progress.setValue(last.done);
+        progress.setLabelText(calculationProgressText(last, cancelled));
+    };
+    callbacks.progressChanged = [&](const calc::CalculationProgress &at) {
+        last = at;
+        showProgress();
         QCoreApplication::processEvents();
     };
     callbacks.onSlice = [] { QCoreApplication::processEvents(); };
-    callbacks.cancelRequested = [&progress] {
+    callbacks.cancelRequested = [&] {
         QCoreApplication::processEvents();
-        return progress.wasCanceled();
+        cancelled = cancelled || progress.wasCanceled();
+        if (cancelled) {
+            showProgress();
+        }
+        return cancelled;
     };
 
     m_calculationBusy = true;
@@ -611,15 +675,29 @@ void TfrmMain::btnCalculateSelectedClick()
         const WaitCursor wait;
         progress.show();
         guarded([&] {
-            calc::Calculation calculation(dm, m_env.prompter, m_env.runner, m_env.recycler,
-                                          settings);
-            calculation.calculateSelected(callbacks);
+            if (m_env.pool) {
+                calc::Calculation calculation(dm, m_env.prompter, *m_env.pool, m_env.recycler,
+                                              settings);
+                calculation.calculateSelected(callbacks);
+            } else {
+                calc::Calculation calculation(dm, m_env.prompter, m_env.runner, m_env.recycler,
+                                              settings);
+                calculation.calculateSelected(callbacks);
+            }
         });
         progress.close();
     }
     m_calculationBusy = false;
     UpdateControlStates();
     m_editor->tbsRunStatusShow();
+}
+
+void TfrmMain::btnGraphsClick()
+{
+    if (hasRuns()) {
+        guarded([&] { m_env.dm.PostIfEditing(m_env.dm.dataSet(QStringLiteral("qryRuns"))); });
+        showGraphChoice(m_env.dm, m_env.prompter, this);
+    }
 }
 
 void TfrmMain::btnReportClick()
@@ -713,6 +791,46 @@ void TfrmMain::mniAboutClick()
     AboutWindow about({shell::guiVersionText(), shell::modelVersionText(), shell::noticeText()},
                       this);
     about.exec();
+}
+
+void TfrmMain::btnLocationsClick()
+{
+    if (!hasRuns() || m_calculationBusy) {
+        return;
+    }
+    db::TdmKeldar &dm = m_env.dm;
+    db::DataSet &runs = dm.dataSet(QStringLiteral("qryRuns"));
+    if (!guarded([&] { dm.PostIfEditing(runs); })) {
+        return;
+    }
+    const QVariant runId = runs.value(QStringLiteral("RunID"));
+    {
+        LocationEditor editor(dm, m_env.prompter, this);
+        editor.exec();
+    }
+    // The editor may have renamed, added or removed locations and links: show them again.
+    const WaitCursor wait;
+    guarded([&] {
+        db::FilterRunsOfCurrentMap(dm);
+        runs.locate(QStringLiteral("RunID"), runId);
+        db::DataSet &locations = dm.dataSet(QStringLiteral("tblLocations"));
+        locations.close();
+        locations.open();
+        locations.locate(QStringLiteral("LocationCode"),
+                         runs.value(QStringLiteral("LocationCode")));
+        db::DataSet &combination = dm.dataSet(QStringLiteral("qryWaterBodyLocationCombination"));
+        combination.close();
+        combination.setParam(QStringLiteral("pCode"), runs.value(QStringLiteral("LocationCode")));
+        combination.open();
+        for (const char *name : {"tblLocationxWaterBody", "tblSchemes"}) {
+            db::DataSet &table = dm.dataSet(QString::fromLatin1(name));
+            table.close();
+            table.open();
+        }
+    });
+    m_editor->loadLookups();
+    currentRunChanged();
+    guarded([this] { PrepareCurrentRun(); });
 }
 
 void TfrmMain::sbtCloseClick()

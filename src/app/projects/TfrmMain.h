@@ -16,6 +16,7 @@ class QLabel;
 class QMenuBar;
 class QPushButton;
 class QShowEvent;
+class QSpinBox;
 class QTableView;
 class QToolBar;
 
@@ -49,6 +50,7 @@ public:
     void mniDeselectallRunsClick();
     void btnCopyClick();
     void btnCreateInputClick();
+    void btnGraphsClick();
     void btnReportClick();
     void btnCalculateSelectedClick();
     void mniSummaryOutputFileClick();
@@ -59,6 +61,8 @@ public:
     void btnHelpClick();
     void mniContentandIndexClick();
     void mniAboutClick();
+    /// The location editor, then the run's lookups shown again.
+    void btnLocationsClick();
     void sbtCloseClick();
     void sbtProjectsClick();
 
@@ -98,6 +102,7 @@ private:
     QPushButton *m_btnGraphs = nullptr;
     QPushButton *m_btnCopy = nullptr;
     QCheckBox *m_cbxGraphicalOutput = nullptr;
+    QSpinBox *m_spnRunsAtOnce = nullptr;
     RunEditor *m_editor = nullptr;
     QAction *m_actCreateInput = nullptr;
     QAction *m_actCalculate = nullptr;

@@ -1,5 +1,6 @@
 #include "app/widgets/FieldBinder.h"
 
+#include "app/widgets/CloseGuard.h"
 #include "app/widgets/DataSetTableModel.h"
 #include "app/widgets/ErrorDisplay.h"
 
@@ -18,6 +19,7 @@ FieldBinder::FieldBinder(Kind kind, QWidget &widget, DataSet &dataSet, const QSt
     : QObject(&widget), m_kind(kind), m_widget(&widget), m_dataSet(dataSet), m_column(column),
       m_prompter(prompter)
 {
+    CloseGuard::ensureInstalled();
     connect(&m_dataSet, &DataSet::currentChanged, this, &FieldBinder::reload);
     connect(&m_dataSet, &DataSet::reset, this, &FieldBinder::reload);
     connect(&m_dataSet, &DataSet::stateChanged, this, &FieldBinder::reload);
@@ -138,6 +140,14 @@ bool FieldBinder::differsFromDataSet() const
     }
 }
 
+bool FieldBinder::hasPendingEdit() const
+{
+    const bool typed =
+        m_kind == Kind::LineEdit || m_kind == Kind::Memo ||
+        (m_kind == Kind::ComboBox && static_cast<QComboBox *>(m_widget.data())->isEditable());
+    return typed && differsFromDataSet();
+}
+
 void FieldBinder::reload()
 {
     if (m_widget.isNull() || m_committing) {
@@ -207,6 +217,7 @@ bool FieldBinder::commit()
     bool done = false;
     {
         m_committing = true;
+        const bool wasEditing = m_dataSet.isEditing();
         done = runGuarded(m_prompter, [&] {
             if (!m_dataSet.isOpen() || m_dataSet.currentIndex() < 0) {
                 throw Aborted();
@@ -214,6 +225,10 @@ bool FieldBinder::commit()
             m_dataSet.edit();
             m_dataSet.setValue(m_column, value);
         });
+        if (!done && !wasEditing && m_dataSet.state() == db::DataSetState::Edit) {
+            // A refused first change leaves no empty edit behind to be saved later.
+            runGuarded(m_prompter, [this] { m_dataSet.cancel(); });
+        }
         m_committing = false;
     }
     // Refused or accepted, the control shows what the data set holds now.

@@ -43,6 +43,9 @@ public:
     void reload();
     /// Commits the control's value now; false when the data set refused it.
     bool commit();
+    /// Whether the control shows a value the user changed that is not yet in the data set.
+    /// (Line edits and memos; lists and check boxes commit at once.)
+    bool hasPendingEdit() const;
 
 signals:
     /// A value was committed into the data set.

@@ -168,6 +168,11 @@ bool NavigatorBar::press(NavButton button)
         return false;
     }
     const bool done = runGuarded(m_prompter, [this, button] {
+        if (const auto handler = m_handlers.find(button);
+            handler != m_handlers.end() && handler->second) {
+            handler->second();
+            return;
+        }
         switch (button) {
         case NavButton::First:
             m_dataSet.first();

@@ -5,8 +5,10 @@
 
 #include <QToolButton>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace keldar::app {
 
@@ -38,6 +40,18 @@ public:
     bool isButtonVisible(NavButton button) const;
     QToolButton *button(NavButton button) const;
 
+    /// Runs `handler` for a button in place of its data-set operation (an editor that asks for a
+    /// code and a name before inserting, or deletes a record with its links); an empty handler
+    /// restores the plain operation. The handler runs guarded, as the operations do.
+    void setButtonHandler(NavButton button, std::function<void()> handler)
+    {
+        m_handlers[button] = std::move(handler);
+    }
+    void setInsertHandler(std::function<void()> handler)
+    {
+        setButtonHandler(NavButton::Insert, std::move(handler));
+    }
+
     /// Whether Delete first asks "Delete record ?" (off: the rules ask their own question).
     void setConfirmDelete(bool confirm) { m_confirmDelete = confirm; }
 
@@ -57,6 +71,7 @@ private:
     std::map<NavButton, QToolButton *> m_buttons;
     std::set<NavButton> m_visible;
     bool m_confirmDelete = false;
+    std::map<NavButton, std::function<void()>> m_handlers;
 };
 
 } // namespace keldar::app

@@ -10,6 +10,7 @@
 #include "core/shell/Dates.h"
 #include "core/shell/Errors.h"
 #include "core/shell/Paths.h"
+#include "core/shell/ProcessPool.h"
 #include "core/shell/ProcessRunner.h"
 #include "core/shell/Prompter.h"
 #include "core/shell/TextFiles.h"
@@ -18,6 +19,11 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QThread>
+
+#include <algorithm>
+#include <map>
+#include <set>
 
 namespace keldar::calc {
 
@@ -50,11 +56,7 @@ txw::ExportEnvironment CalculationSettings::defaultExportEnvironment()
 {
     txw::ExportEnvironment environment;
     environment.monthName = [](int month) { return shell::monthAbbreviation(month); };
-#ifdef Q_OS_WIN
-    environment.pathStyle = txw::ModelPathStyle::Windows;
-#else
-    environment.pathStyle = txw::ModelPathStyle::Native;
-#endif
+    environment.pathStyle = txw::defaultModelPathStyle();
     return environment;
 }
 
@@ -73,6 +75,10 @@ QString runStepText(RunStep step)
         return QStringLiteral("model crashed");
     case RunStep::ModelEnded:
         return QStringLiteral("calculated");
+    case RunStep::EndedByUser:
+        return QStringLiteral("ended on cancel");
+    case RunStep::Submitted:
+        return QStringLiteral("submitted to the cluster");
     }
     return {};
 }
@@ -86,6 +92,15 @@ QByteArray startScriptText(const QString &program, const QString &runId)
 {
     return QByteArrayLiteral("#!/bin/sh\n") +
            (QStringLiteral("exec ") + shell::shellCommandLine(program, {runId})).toUtf8() + '\n';
+}
+
+QString endRunningQuestion(int running)
+{
+    return running == 1 ? QStringLiteral("No further run will be started.\r\nEnd the model run "
+                                         "that is still going on?")
+                        : QStringLiteral("No further run will be started.\r\nEnd the %1 model "
+                                         "runs that are still going on?")
+                              .arg(running);
 }
 
 QString meteoFileMessage(const QString &locationCode)
@@ -156,11 +171,31 @@ bool OpenProjectOfRun(db::TdmKeldar &dm, const QString &runId)
 
 Calculation::Calculation(db::TdmKeldar &dm, Prompter &prompter, shell::ProcessRunner &runner,
                          runs::Recycler &recycler, CalculationSettings settings)
-    : m_dm(dm), m_prompter(prompter), m_runner(runner), m_recycler(recycler),
+    : Calculation(dm, prompter, std::make_unique<shell::RunnerPool>(runner), recycler,
+                  std::move(settings))
+{
+}
+
+Calculation::Calculation(db::TdmKeldar &dm, Prompter &prompter, shell::ProcessPool &pool,
+                         runs::Recycler &recycler, CalculationSettings settings)
+    : m_dm(dm), m_prompter(prompter), m_pool(pool), m_recycler(recycler),
       m_settings(std::move(settings)), m_model(resolveModel(m_settings.modelProgram)),
       m_checkPrompter(prompter), m_writer(m_checkPrompter, m_settings.exportEnvironment)
 {
+    if (m_settings.jobs <= 0) {
+        m_settings.jobs = std::max(1, QThread::idealThreadCount());
+    }
 }
+
+Calculation::Calculation(db::TdmKeldar &dm, Prompter &prompter,
+                         std::unique_ptr<shell::ProcessPool> ownPool, runs::Recycler &recycler,
+                         CalculationSettings settings)
+    : Calculation(dm, prompter, *ownPool, recycler, std::move(settings))
+{
+    m_ownPool = std::move(ownPool);
+}
+
+Calculation::~Calculation() = default;
 
 Button Calculation::RunNamingPrompter::ask(MessageKind kind, const QString &text,
                                            std::vector<Button> buttons, Button defaultButton)
@@ -177,6 +212,54 @@ CalculationReport Calculation::calculateSelected(const CalculationCallbacks &cal
 
 CalculationReport Calculation::calculate(const QStringList &runIds,
                                          const CalculationCallbacks &callbacks)
+{
+    return run(
+        runIds,
+        [&](bool modelUsable, CalculationReport &report) {
+            runAll(runIds, modelUsable, callbacks, report);
+        },
+        [this] {
+            // Model runs still going on belong to a calculation that has failed: end them.
+            m_pool.endAll();
+            m_pool.waitForEnded(0);
+        });
+}
+
+ClusterSubmission Calculation::submitToSlurm(const QStringList &runIds,
+                                             const SlurmOptions &options,
+                                             const CalculationCallbacks &callbacks)
+{
+    ClusterSubmission cluster;
+    const auto body = [&](bool modelUsable, CalculationReport &report) {
+        const int count = int(runIds.size());
+        for (int i = 0; i < count && !report.stopped; ++i) {
+            if (callbacks.runStarting) {
+                callbacks.runStarting({i + 1, count, runIds[i], i, 0, count - i, {}});
+            }
+            const RunStart start = prepareListedRun(runIds[i], modelUsable, report);
+            report.runs[std::size_t(i)].step = start.step;
+            if (start.ready) {
+                cluster.tasks.push_back({runIds[i], start.folder});
+                cluster.taskRuns.push_back(i);
+            }
+        }
+        if (cluster.tasks.empty()) {
+            return;
+        }
+        cluster.script = cluster.tasks.front().folder + QLatin1Char('/') + jobArrayScriptName();
+        shell::commitFile(cluster.script, jobArrayScriptText(m_model, cluster.tasks), true);
+        cluster.submission = submitJobArray(options, cluster.script, int(cluster.tasks.size()));
+        for (const int index : cluster.taskRuns) {
+            report.runs[std::size_t(index)].step =
+                cluster.submission.submitted ? RunStep::Submitted : RunStep::ModelNotRun;
+        }
+    };
+    cluster.report = run(runIds, body, {});
+    return cluster;
+}
+
+CalculationReport Calculation::run(const QStringList &runIds, const Body &body,
+                                   const std::function<void()> &onError)
 {
     CalculationReport report;
     for (const QString &runId : runIds) {
@@ -229,37 +312,11 @@ CalculationReport Calculation::calculate(const QStringList &runIds,
     };
 
     try {
-        const int count = int(runIds.size());
-        for (int i = 0; i < count; ++i) {
-            const QString &runId = runIds[i];
-            if (callbacks.runStarting) {
-                callbacks.runStarting({i + 1, count, runId});
-            }
-            if (!PositionRun(m_dm, runId)) {
-                m_prompter.tell(MessageKind::Error,
-                                QStringLiteral("The run %1 is not a run of this project.")
-                                    .arg(runId));
-            } else {
-                try {
-                    report.runs[std::size_t(i)].step =
-                        calculateCurrentRun(runId, modelUsable, callbacks, report);
-                } catch (const Aborted &) {
-                    // The refusal has shown its message: the calculation stops here.
-                    report.stopped = true;
-                } catch (const IoError &error) {
-                    m_prompter.tell(MessageKind::Error, error.message());
-                    report.runs[std::size_t(i)].step = RunStep::Failed;
-                }
-            }
-            if (report.stopped) {
-                break;
-            }
-            if (i + 1 < count && callbacks.cancelRequested && callbacks.cancelRequested()) {
-                report.cancelled = true;
-                break;
-            }
-        }
+        body(modelUsable, report);
     } catch (...) {
+        if (onError) {
+            onError();
+        }
         finish();
         throw;
     }
@@ -267,22 +324,149 @@ CalculationReport Calculation::calculate(const QStringList &runIds,
     return report;
 }
 
-RunStep Calculation::calculateCurrentRun(const QString &runId, bool modelUsable,
-                                         const CalculationCallbacks &callbacks,
-                                         CalculationReport &report)
+void Calculation::runAll(const QStringList &runIds, bool modelUsable,
+                         const CalculationCallbacks &callbacks, CalculationReport &report)
 {
+    const int count = int(runIds.size());
+    const int jobs = std::max(1, m_settings.jobs);
+    std::map<int, QString> inputFiles; // of the model runs going on, by run index
+    std::set<int> endedByUser;
+    CalculationProgress progress;
+    progress.count = count;
+    int next = 0;
+    bool starting = true;
+    const auto tellProgress = [&] {
+        progress.running = int(inputFiles.size());
+        progress.waiting = starting ? count - next : 0;
+        progress.runningRuns.clear();
+        for (const auto &[index, file] : inputFiles) {
+            progress.runningRuns << runIds[index];
+        }
+        if (callbacks.progressChanged) {
+            callbacks.progressChanged(progress);
+        }
+    };
+
+    for (;;) {
+        while (starting && next < count && m_pool.pending() < jobs) {
+            const int i = next++;
+            const QString &runId = runIds[i];
+            RunOutcome &outcome = report.runs[std::size_t(i)];
+            progress.index = i + 1;
+            progress.runId = runId;
+            if (callbacks.runStarting) {
+                callbacks.runStarting(progress);
+            }
+            tellProgress();
+            const RunStart start = prepareListedRun(runId, modelUsable, report);
+            outcome.step = start.step;
+            starting = !report.stopped;
+            if (start.ready) {
+                const shell::ProcessResult result =
+                    m_pool.start(i, modelRequest(runId, start), callbacks.onSlice);
+                if (result.started) {
+                    ++report.modelStarts;
+                    inputFiles[i] = start.inputFile;
+                    tellProgress();
+                    continue;
+                }
+                m_prompter.tell(MessageKind::Error, result.errorMessage);
+                outcome.step = RunStep::ModelNotRun;
+            }
+            ++progress.done;
+            tellProgress();
+        }
+        if (m_pool.pending() == 0) {
+            if (!starting || next >= count) {
+                break;
+            }
+        } else {
+            const std::vector<shell::ProcessPool::Ended> ended =
+                m_pool.waitForEnded(m_settings.sliceMilliseconds);
+            for (const shell::ProcessPool::Ended &end : ended) {
+                const QString &runId = runIds[end.id];
+                const QString inputFile = inputFiles[end.id];
+                inputFiles.erase(end.id);
+                RunOutcome &outcome = report.runs[std::size_t(end.id)];
+                if (callbacks.runEnding) {
+                    callbacks.runEnding(end.id + 1);
+                }
+                // A model that ended normally just before the user's cancel reached it keeps
+                // its results.
+                if (endedByUser.count(end.id) > 0 &&
+                    (end.result.crashed || end.result.exitCode != 0)) {
+                    removeSummaryOfEndedRun(inputFile);
+                    outcome.step = RunStep::EndedByUser;
+                } else {
+                    outcome.step = modelEnded(runId, inputFile, end.result);
+                }
+                // The grid shows each run's status as soon as its model has ended.
+                if (PositionRun(m_dm, runId)) {
+                    db::UpdateRunResult(m_dm);
+                }
+                ++progress.done;
+                tellProgress();
+            }
+            if (ended.empty() && callbacks.onSlice) {
+                callbacks.onSlice();
+            }
+        }
+        const bool more = next < count || m_pool.pending() > 0;
+        if (starting && more && callbacks.cancelRequested && callbacks.cancelRequested()) {
+            report.cancelled = true;
+            starting = false;
+            tellProgress();
+            const int running = int(inputFiles.size());
+            if (running > 0 &&
+                m_prompter.ask(MessageKind::Confirmation, endRunningQuestion(running),
+                               {Button::Yes, Button::No}, Button::No) == Button::Yes) {
+                for (const auto &[index, file] : inputFiles) {
+                    endedByUser.insert(index);
+                }
+                m_pool.endAll();
+            }
+        }
+    }
+}
+
+Calculation::RunStart Calculation::prepareListedRun(const QString &runId, bool modelUsable,
+                                                     CalculationReport &report)
+{
+    RunStart start;
+    if (!PositionRun(m_dm, runId)) {
+        m_prompter.tell(MessageKind::Error,
+                        QStringLiteral("The run %1 is not a run of this project.").arg(runId));
+        return start;
+    }
+    try {
+        start = prepareCurrentRun(runId, modelUsable);
+    } catch (const Aborted &) {
+        // The refusal has shown its message: no further run starts.
+        report.stopped = true;
+    } catch (const IoError &error) {
+        m_prompter.tell(MessageKind::Error, error.message());
+        start.step = RunStep::Failed;
+    }
+    return start;
+}
+
+Calculation::RunStart Calculation::prepareCurrentRun(const QString &runId, bool modelUsable)
+{
+    RunStart start;
     const PreparedRun prepared = PrepareCurrentRun(m_dm, m_settings.prepare);
     // The folder is checked before anything is moved or written; a missing one stops the
     // calculation (its message has been shown).
     if (!db::RecycleRunOutputs(m_dm, m_recycler)) {
         throw Aborted();
     }
-    const QString folder = db::RunFilesFolder(m_dm);
-    const txw::RunInput input = LoadRunInput(m_dm, prepared, folder);
+    start.folder = db::RunFilesFolder(m_dm);
+    const txw::RunInput input = LoadRunInput(m_dm, prepared, start.folder);
     m_checkPrompter.setRunId(runId);
     if (!m_writer.WriteInputFile(input)) {
-        return RunStep::Refused;
+        start.step = RunStep::Refused;
+        return start;
     }
+    start.inputFile = m_writer.CurrentFileName();
 
     const QDate today = m_settings.today.isValid() ? m_settings.today : QDate::currentDate();
     bool meteoWritten = false;
@@ -302,37 +486,63 @@ RunStep Calculation::calculateCurrentRun(const QString &runId, bool modelUsable,
     }
 
     if (!modelUsable) {
-        return RunStep::ModelNotRun;
+        start.step = RunStep::ModelNotRun;
+        return start;
     }
-    shell::commitFile(folder + QLatin1Char('/') + startScriptName(),
-                      startScriptText(m_model, runId), true);
+    const QString script = start.folder + QLatin1Char('/') + startScriptName();
+    shell::commitFile(script, startScriptText(m_model, runId), true);
+    start.ready = true;
+    return start;
+}
 
+shell::ProcessRequest Calculation::modelRequest(const QString &runId, const RunStart &start) const
+{
     shell::ProcessRequest request;
     request.program = m_model;
     request.arguments = QStringList{runId};
-    request.workingFolder = folder;
+    request.workingFolder = start.folder;
+    request.outputFile = runs::ConsoleFileName(start.inputFile);
     request.lowestPriority = true;
-    const shell::ProcessResult result = m_runner.runProgramAndWait(request, callbacks.onSlice);
-    if (!result.started) {
-        m_prompter.tell(MessageKind::Error, result.errorMessage);
-        return RunStep::ModelNotRun;
-    }
-    ++report.modelStarts;
+    return request;
+}
+
+RunStep Calculation::modelEnded(const QString &runId, const QString &inputFile,
+                                const shell::ProcessResult &result)
+{
+    const QString consoleNote = QStringLiteral("\r\nWhat the model printed is in '%1'.")
+                                    .arg(runs::ConsoleFileName(inputFile));
     if (result.crashed) {
         m_prompter.tell(MessageKind::Error,
                         QStringLiteral("The model ended abnormally for run %1.\r\n%2")
-                            .arg(runId, result.errorMessage));
+                                .arg(runId, result.errorMessage) +
+                            consoleNote);
         return RunStep::ModelCrashed;
     }
-    const QString inputFile = m_writer.CurrentFileName();
     if (!QFileInfo::exists(runs::SummaryFileName(inputFile)) &&
         !QFileInfo::exists(runs::ErrorFileName(inputFile))) {
         m_prompter.tell(MessageKind::Error,
                         QStringLiteral("The model wrote no results for run %1 (exit code %2).")
-                            .arg(runId)
-                            .arg(result.exitCode));
+                                .arg(runId)
+                                .arg(result.exitCode) +
+                            consoleNote);
     }
     return RunStep::ModelEnded;
+}
+
+void Calculation::removeSummaryOfEndedRun(const QString &inputFile)
+{
+    // A model ended half way may have written its summary but not yet the end line of its
+    // error file; the run must not count as calculated.
+    const QString summary = runs::SummaryFileName(inputFile);
+    if (!QFileInfo::exists(summary)) {
+        return;
+    }
+    try {
+        m_recycler.recycle(summary);
+    } catch (const Error &) {
+        // Removed below: a trash that fails must not leave the run looking calculated.
+    }
+    QFile::remove(summary);
 }
 
 } // namespace keldar::calc

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "core/calc/PrepareCurrentRun.h"
+#include "core/calc/Slurm.h"
 #include "core/txw/TKeldarExportFiles.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace keldar {
@@ -19,8 +21,11 @@ namespace keldar::runs {
 class Recycler;
 }
 namespace keldar::shell {
+class ProcessPool;
 class ProcessRunner;
-}
+struct ProcessRequest;
+struct ProcessResult;
+} // namespace keldar::shell
 
 /// Model execution without windows: for each run, bring its data up to date, move its old files
 /// to the trash, write its input and meteo files, start the model in the run-files folder and
@@ -41,27 +46,42 @@ struct CalculationSettings
     txw::ExportEnvironment exportEnvironment = defaultExportEnvironment();
     /// The date in the meteo file's header; invalid: today.
     QDate today;
+    /// How many model runs may go on at once; 0 or less: as many as the machine has cores. A
+    /// calculation on a `ProcessRunner` runs one at a time whatever this says.
+    int jobs = 1;
+    /// How long a wait for an ending model lasts before cancel is asked again (milliseconds).
+    int sliceMilliseconds = 250;
 
     static txw::ExportEnvironment defaultExportEnvironment();
 };
 
-/// Where the calculation stands, given before each run is prepared.
+/// Where the calculation stands.
 struct CalculationProgress
 {
-    int index = 0; ///< 1-based number of the run in this calculation
+    int index = 0; ///< 1-based number of the run being prepared (the last one prepared)
     int count = 0; ///< number of runs to calculate
-    QString runId;
+    QString runId; ///< the run being prepared
+    int done = 0;    ///< runs finished (calculated, refused, failed)
+    int running = 0; ///< model runs going on
+    int waiting = 0; ///< runs not started yet
+    QStringList runningRuns; ///< RunIDs of the model runs going on, in start order
 };
 
 /// Hooks of the caller. All optional.
 struct CalculationCallbacks
 {
-    /// Before each run.
+    /// Before each run is prepared.
     std::function<void(const CalculationProgress &)> runStarting;
+    /// When a run's model has ended, before its outcome is taken (and its messages shown); the
+    /// 1-based number of the run in this calculation.
+    std::function<void(int index)> runEnding;
+    /// Whenever a run has started or ended (also before each run is prepared).
+    std::function<void(const CalculationProgress &)> progressChanged;
     /// Between the wait slices while the model runs (the windowed program paints there).
     std::function<void()> onSlice;
-    /// Asked after each run: true stops the calculation there (the run that was going on is
-    /// finished; the statuses are still brought up to date).
+    /// Asked after each run and between the wait slices: true starts no further run. When model
+    /// runs are still going on, the user is asked whether to end them (else they finish); the
+    /// statuses are still brought up to date.
     std::function<bool()> cancelRequested;
 };
 
@@ -73,6 +93,8 @@ enum class RunStep {
     ModelNotRun,    ///< input written, but the model program is missing or could not start
     ModelCrashed,   ///< the model ended by a crash or signal
     ModelEnded,     ///< the model ran and ended (its files decide the status)
+    EndedByUser,    ///< the model was ended on the user's cancel (its summary file is removed)
+    Submitted,      ///< given to the cluster as a task of the job array
 };
 
 /// "Calculated", "Refused", ... for messages and the command line.
@@ -94,23 +116,49 @@ struct CalculationReport
     bool stopped = false;         ///< a missing run-files folder (or a refused folder) stopped it
 };
 
+/// A calculation given to a Slurm cluster.
+struct ClusterSubmission
+{
+    CalculationReport report;       ///< every run asked for; `Submitted` for those in the job
+    std::vector<ClusterTask> tasks; ///< the runs of the job array, in task order
+    std::vector<int> taskRuns;      ///< for each task, its index in `report.runs`
+    QString script;                 ///< the job-array script; empty when no run was ready
+    Submission submission;          ///< what sbatch said (not submitted when no run was ready)
+};
+
 /// The calculation of a list of runs of the open project (qryRuns). One object serves one
 /// calculation command; the input-file writer lives as long as the object.
 class Calculation
 {
 public:
     /// All references must outlive the object. Messages go to `prompter` (the module's services
-    /// use the module's prompter, normally the same one).
+    /// use the module's prompter, normally the same one). The models run one after the other
+    /// on `runner`.
     Calculation(db::TdmKeldar &dm, Prompter &prompter, shell::ProcessRunner &runner,
                 runs::Recycler &recycler, CalculationSettings settings = {});
+    /// The same with the models started in `pool`, up to `settings.jobs` at once.
+    Calculation(db::TdmKeldar &dm, Prompter &prompter, shell::ProcessPool &pool,
+                runs::Recycler &recycler, CalculationSettings settings = {});
+    ~Calculation();
 
-    /// Calculates the runs of qryRuns with these RunIDs, in the given order. A run-files folder
-    /// that is missing stops the calculation with its message; a refused run, a missing meteo
-    /// file, a missing or failing model give their message and the next run goes on. In every
-    /// case afterwards the result status of every run of qryRuns is updated in one transaction
-    /// and qryRuns goes back to the run it stood on; an unexpected error is passed on after that.
-    /// Throws keldar::Error, changing nothing, while another program calculates the project.
+    /// Calculates the runs of qryRuns with these RunIDs: each is prepared in turn in the given
+    /// order (only here is the database used) and its model started as soon as fewer than
+    /// `jobs` model runs are going on; each run's status is updated when its model ends. A
+    /// run-files folder that is missing starts no further run, with its message; a refused run,
+    /// a missing meteo file, a missing or failing model give their message and the next run
+    /// goes on. In every case afterwards the result status of every run of qryRuns is updated in
+    /// one transaction and qryRuns goes back to the run it stood on; an unexpected error ends
+    /// the model runs going on and is passed on after that. Throws keldar::Error, changing
+    /// nothing, while another program calculates the project.
     CalculationReport calculate(const QStringList &runIds, const CalculationCallbacks &callbacks = {});
+
+    /// Prepares the runs as `calculate` does, then writes one job-array script (one task per
+    /// run that is ready for the model) into the run-files folder of the first and submits it
+    /// with sbatch. Nothing is submitted when no run is ready or the model program is missing;
+    /// the input files stay in every case. The statuses are brought up to date afterwards as by
+    /// `calculate` (the cluster's results come later: `UpdateAllRunResults` reads them).
+    ClusterSubmission submitToSlurm(const QStringList &runIds, const SlurmOptions &options,
+                                    const CalculationCallbacks &callbacks = {});
 
     /// `calculate` for the selected runs of qryRuns, in run order.
     CalculationReport calculateSelected(const CalculationCallbacks &callbacks = {});
@@ -118,9 +166,36 @@ public:
     /// The model program that will be started (resolved from the settings).
     const QString &modelProgram() const { return m_model; }
 
+    /// What `prepareCurrentRun` made of a run.
+    struct RunStart
+    {
+        RunStep step = RunStep::NotReached; ///< why the model is not to be started
+        QString folder;                     ///< the run-files folder
+        QString inputFile;
+        bool ready = false; ///< the model may be started in `folder` with the RunID
+    };
+    /// Brings the current run's data up to date, moves its old files to the trash and writes its
+    /// input and meteo files, without starting the model (the start script too when
+    /// `modelUsable`). Refusals and a missing meteo file give their messages. Throws `Aborted`
+    /// when the run-files folder is missing (its message shown), `IoError` when a file cannot be
+    /// moved or written.
+    RunStart prepareCurrentRun(const QString &runId, bool modelUsable);
+
+    /// The request that starts the model for a run prepared by `prepareCurrentRun`.
+    shell::ProcessRequest modelRequest(const QString &runId, const RunStart &start) const;
+
 private:
-    RunStep calculateCurrentRun(const QString &runId, bool modelUsable,
-                                const CalculationCallbacks &callbacks, CalculationReport &report);
+    Calculation(db::TdmKeldar &dm, Prompter &prompter, std::unique_ptr<shell::ProcessPool> ownPool,
+                runs::Recycler &recycler, CalculationSettings settings);
+    using Body = std::function<void(bool modelUsable, CalculationReport &report)>;
+    CalculationReport run(const QStringList &runIds, const Body &body,
+                          const std::function<void()> &onError);
+    RunStart prepareListedRun(const QString &runId, bool modelUsable, CalculationReport &report);
+    void runAll(const QStringList &runIds, bool modelUsable, const CalculationCallbacks &callbacks,
+                CalculationReport &report);
+    RunStep modelEnded(const QString &runId, const QString &inputFile,
+                       const shell::ProcessResult &result);
+    void removeSummaryOfEndedRun(const QString &inputFile);
 
     /// Passes the input-file checks' messages on with the run they refuse named in front: in a
     /// calculation of many runs, "Please select an application scheme" alone does not say which.
@@ -139,7 +214,8 @@ private:
 
     db::TdmKeldar &m_dm;
     Prompter &m_prompter;
-    shell::ProcessRunner &m_runner;
+    std::unique_ptr<shell::ProcessPool> m_ownPool;
+    shell::ProcessPool &m_pool;
     runs::Recycler &m_recycler;
     CalculationSettings m_settings;
     QString m_model;
@@ -168,6 +244,9 @@ QByteArray startScriptText(const QString &program, const QString &runId);
 
 /// The name of the start script in the run-files folder.
 QString startScriptName();
+
+/// The question of a cancel while `running` model runs go on (Yes ends them).
+QString endRunningQuestion(int running);
 
 /// "Unable to create meteo file" + "[" + location + "]".
 QString meteoFileMessage(const QString &locationCode);

@@ -96,6 +96,7 @@ struct ChartModel
     Axis top;
     bool legendVisible = true;
     bool legendCheckBoxes = false;
+    bool legendMonospace = false; ///< legend in a fixed-width font, so padded titles line up
     std::vector<Series> series;
 
     Series &addSeries(const QString &title, int style, SeriesKind kind = SeriesKind::Line);

@@ -1,6 +1,7 @@
 #include "core/graphs/Comparison.h"
 
 #include "core/graphs/GraphLoaders.h"
+#include "core/shell/Paths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,7 +30,9 @@ QString concentrationFiles(const QString &runFile)
 
 QString otherRunFile(const QString &projectPath, const QString &runId)
 {
-    return QDir(projectPath).filePath(QStringLiteral("keldar/") + runId + QStringLiteral(".dum"));
+    const QString folder = shell::runFilesFolderOf(projectPath)
+                               .value_or(QDir(projectPath).filePath(QStringLiteral("keldar")));
+    return runFileFor(folder, runId);
 }
 
 bool allowsMeasuredData(CompareChart chart)

@@ -24,7 +24,8 @@ struct ComparisonCaptions
     QString comparison;
 };
 
-/// The base run file of a run of another project: `projectPath`/keldar/`runId`.dum.
+/// The base run file of a run of another project, in that project's run-files folder, named as
+/// runFileFor names it (the RunID as stored, or padded to 9 characters when only that exists).
 QString otherRunFile(const QString &projectPath, const QString &runId);
 
 /// True when `chart` may be compared with measured concentrations.

@@ -249,20 +249,21 @@ bool TGraphWaterFluxLevelWaterBody::LoadWaterLevelGraph(const RunOutput &run, Ch
 
 bool ResidenceTimeGraph::LoadResidenceTimeGraph(const RunOutput &run, ChartModel &chart)
 {
+    // Both series or none: a missing file of the two gives its message and no graph.
     const QString hyb = outputFilePath(run.runFile, QStringLiteral("hyb"));
-    if (!present(m_prompter, hyb)) {
+    const QString mob = outputFilePath(run.runFile, QStringLiteral("mob"));
+    const bool hasHyb = present(m_prompter, hyb);
+    const bool hasMob = present(m_prompter, mob);
+    if (!hasHyb || !hasMob) {
         return false;
     }
     m_hydrology.load(hyb, run.pond);
-    const QString mob = outputFilePath(run.runFile, QStringLiteral("mob"));
-    if (present(m_prompter, mob)) {
-        // The monthly table usually ends at a short summary line; what was read is drawn.
-        (void)m_monthly.load(mob);
-        Series &bars = chart.addSeries(QStringLiteral("Monthly (d)"), 1, SeriesKind::Bar);
-        for (std::size_t i = 0; i < m_monthly.count(); ++i) {
-            bars.addPoint(dayNumber(m_monthly.time[i], m_monthly.time.front()) + 15,
-                          m_monthly.residenceTime[i]);
-        }
+    // The monthly table usually ends at a short summary line; what was read is drawn.
+    (void)m_monthly.load(mob);
+    Series &bars = chart.addSeries(QStringLiteral("Monthly (d)"), 1, SeriesKind::Bar);
+    for (std::size_t i = 0; i < m_monthly.count(); ++i) {
+        bars.addPoint(dayNumber(m_monthly.time[i], m_monthly.time.front()) + 15,
+                      m_monthly.residenceTime[i]);
     }
     addTimeSeries(chart, QStringLiteral("Momentary (d)"), 1, SeriesKind::Line, m_hydrology.time,
                   m_hydrology.residenceTime);
@@ -558,6 +559,15 @@ QStringList TGraphConcentrationDistance::ListSedimentSegments() const
         list << numberText(file.segmentPosition);
     }
     return list;
+}
+
+std::vector<double> TGraphConcentrationDistance::SedimentPositions() const
+{
+    std::vector<double> positions;
+    for (const auto &file : m_sediment) {
+        positions.push_back(file.segmentPosition);
+    }
+    return positions;
 }
 
 std::vector<ModelTime> TGraphConcentrationDistance::OutputTimes() const

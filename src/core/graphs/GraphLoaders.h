@@ -178,6 +178,8 @@ public:
     bool LoadSedimentProfiles(const RunOutput &run);
     bool LoadWaterProfiles(const RunOutput &run);
     QStringList ListSedimentSegments() const;
+    /// The positions of ListSedimentSegments as numbers (for exact comparison).
+    std::vector<double> SedimentPositions() const;
     /// The first time of each output time as "dd-mm-yyyy hh:mm:ss".
     QStringList ListOutputTimes() const;
     std::vector<ModelTime> OutputTimes() const;

@@ -70,6 +70,11 @@ QString SummaryFileName(const QString &inputFile)
     return replaceExtension(inputFile, QStringLiteral(".sum"));
 }
 
+QString ConsoleFileName(const QString &inputFile)
+{
+    return replaceExtension(inputFile, QStringLiteral(".log"));
+}
+
 QString MeteoFileName(const QString &runFilesFolder, const QString &meteoStationCode)
 {
     if (!isSafeFileName(meteoStationCode)) {
@@ -97,7 +102,7 @@ const QStringList &modelFileExtensions()
         numbered("ms");
         list << QStringLiteral(".dba");
         numbered("db");
-        list << QStringLiteral(".mob") << QStringLiteral(".thc");
+        list << QStringLiteral(".mob") << QStringLiteral(".thc") << QStringLiteral(".log");
         return list;
     }();
     return extensions;
@@ -110,6 +115,16 @@ void TrashRecycler::recycle(const QString &path)
     QString ignored;
     if (!QFile::moveToTrash(path, &ignored)) {
         throw IoError(QStringLiteral("Could not move '%1' to the trash.").arg(path), path);
+    }
+}
+
+void DeletingRecycler::recycle(const QString &path)
+{
+    const QFileInfo info(path);
+    const bool removed = info.isDir() && !info.isSymLink() ? QDir(path).removeRecursively()
+                                                           : QFile::remove(path);
+    if (!removed) {
+        throw IoError(QStringLiteral("Could not delete '%1'.").arg(path), path);
     }
 }
 

@@ -24,12 +24,16 @@ QString replaceExtension(const QString &inputFile, const QString &extension);
 QString ErrorFileName(const QString &inputFile);
 QString EchoFileName(const QString &inputFile);
 QString SummaryFileName(const QString &inputFile);
+/// What the model printed on its standard output and error while it ran: ".log" beside the
+/// input file.
+QString ConsoleFileName(const QString &inputFile);
 
 /// The meteo file of a station in the run-files folder: folder + "/" + code + ".met".
 QString MeteoFileName(const QString &runFilesFolder, const QString &meteoStationCode);
 
 /// Extensions of the model's files for a run, in the order they are recycled before a new
-/// calculation (after the input file itself): ".err", ".ech", ".sum", ".hyb", ... ".thc".
+/// calculation (after the input file itself): ".err", ".ech", ".sum", ".hyb", ... ".thc", and
+/// last the model's console output ".log".
 const QStringList &modelFileExtensions();
 
 /// Moves files to the platform's trash. A failure is an error, never ignored.
@@ -46,6 +50,14 @@ public:
 class TrashRecycler : public Recycler
 {
 public:
+    void recycle(const QString &path) override;
+};
+
+/// Deletes instead of moving to the trash (old outputs that would only fill the trash).
+class DeletingRecycler : public Recycler
+{
+public:
+    /// Removes the file or the folder with all it holds; throws keldar::IoError when that fails.
     void recycle(const QString &path) override;
 };
 

@@ -205,9 +205,22 @@ Paths Paths::forApplication()
     return Paths(QCoreApplication::applicationDirPath());
 }
 
+QString Paths::installedDataFolder() const
+{
+    return QDir::cleanPath(joinPath(m_programFolder, QStringLiteral("../share/keldar")));
+}
+
 QString Paths::parameterRangeFilePath() const
 {
-    return joinPath(m_programFolder, QStringLiteral("Param.for"));
+    const QString name = QStringLiteral("Param.for");
+    const QString beside = joinPath(m_programFolder, name);
+    if (!QFileInfo::exists(beside)) {
+        const QString installed = joinPath(installedDataFolder(), name);
+        if (QFileInfo::exists(installed)) {
+            return installed;
+        }
+    }
+    return beside;
 }
 
 QString Paths::picturesFolder() const

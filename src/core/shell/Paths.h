@@ -91,7 +91,13 @@ public:
     /// The program folder, without trailing separator.
     const QString &programFolder() const { return m_programFolder; }
 
-    /// "Param.for" in the program folder.
+    /// The folder of the program's data in an installed tree ("bin/../share/keldar"), whether it
+    /// exists or not.
+    QString installedDataFolder() const;
+
+    /// "Param.for" in the program folder (the build tree, or a copy the user put there); when
+    /// there is none, the installed one in `installedDataFolder()` if that exists. Messages about
+    /// a missing file name the program folder's path.
     QString parameterRangeFilePath() const;
 
     /// "Pictures" in the program folder.

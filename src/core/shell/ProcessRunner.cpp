@@ -1,5 +1,7 @@
 #include "core/shell/ProcessRunner.h"
 
+#include "core/shell/ProcessPool.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -37,19 +39,8 @@ QString shellCommandLine(const QString &program, const QStringList &arguments)
     return parts.join(QLatin1Char(' '));
 }
 
-ProcessResult QProcessRunner::runProgramAndWait(const ProcessRequest &request,
-                                                const SliceCallback &onSlice)
+void configureProcess(QProcess &process, const ProcessRequest &request)
 {
-    ProcessResult result;
-    const QString shownName = QDir::toNativeSeparators(request.program);
-    if (!request.workingFolder.isEmpty() && !QFileInfo(request.workingFolder).isDir()) {
-        result.errorMessage =
-            QStringLiteral("The program '%1' could not be started: the folder '%2' does not exist.")
-                .arg(shownName, QDir::toNativeSeparators(request.workingFolder));
-        return result;
-    }
-
-    QProcess process;
     process.setProgram(request.program);
     process.setArguments(request.arguments);
     if (!request.workingFolder.isEmpty()) {
@@ -72,14 +63,50 @@ ProcessResult QProcessRunner::runProgramAndWait(const ProcessRequest &request,
         process.setChildProcessModifier([] { ::setpriority(PRIO_PROCESS, 0, 19); });
     }
 #endif
+}
 
+std::optional<ProcessResult> startProcess(QProcess &process, const ProcessRequest &request)
+{
+    const QString shownName = QDir::toNativeSeparators(request.program);
+    ProcessResult result;
+    if (!request.workingFolder.isEmpty() && !QFileInfo(request.workingFolder).isDir()) {
+        result.errorMessage =
+            QStringLiteral("The program '%1' could not be started: the folder '%2' does not exist.")
+                .arg(shownName, QDir::toNativeSeparators(request.workingFolder));
+        return result;
+    }
+    configureProcess(process, request);
     process.start();
     if (!process.waitForStarted(-1)) {
         result.errorMessage = QStringLiteral("The program '%1' could not be started: %2")
                                   .arg(shownName, process.errorString());
         return result;
     }
+    return std::nullopt;
+}
+
+ProcessResult endedProcessResult(const QProcess &process)
+{
+    ProcessResult result;
     result.started = true;
+    if (process.exitStatus() == QProcess::CrashExit) {
+        result.crashed = true;
+        result.errorMessage = QStringLiteral("The program '%1' ended abnormally: %2")
+                                  .arg(QDir::toNativeSeparators(process.program()),
+                                       process.errorString());
+    } else {
+        result.exitCode = process.exitCode();
+    }
+    return result;
+}
+
+ProcessResult QProcessRunner::runProgramAndWait(const ProcessRequest &request,
+                                                const SliceCallback &onSlice)
+{
+    QProcess process;
+    if (std::optional<ProcessResult> failed = startProcess(process, request)) {
+        return *failed;
+    }
     while (!process.waitForFinished(m_sliceMilliseconds)) {
         if (process.state() == QProcess::NotRunning) {
             break;
@@ -88,14 +115,35 @@ ProcessResult QProcessRunner::runProgramAndWait(const ProcessRequest &request,
             onSlice();
         }
     }
-    if (process.exitStatus() == QProcess::CrashExit) {
-        result.crashed = true;
-        result.errorMessage = QStringLiteral("The program '%1' ended abnormally: %2")
-                                  .arg(shownName, process.errorString());
-    } else {
-        result.exitCode = process.exitCode();
+    return endedProcessResult(process);
+}
+
+CapturedRun runAndCapture(const QString &program, const QStringList &arguments,
+                          const QString &workingFolder, int timeoutMilliseconds)
+{
+    CapturedRun run;
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    if (!workingFolder.isEmpty()) {
+        process.setWorkingDirectory(workingFolder);
     }
-    return result;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start();
+    if (!process.waitForStarted(-1)) {
+        run.result.errorMessage = QStringLiteral("The program '%1' could not be started: %2")
+                                      .arg(QDir::toNativeSeparators(program), process.errorString());
+        return run;
+    }
+    if (!process.waitForFinished(timeoutMilliseconds)) {
+        run.timedOut = true;
+        process.kill();
+        process.waitForFinished(-1);
+    }
+    run.result = endedProcessResult(process);
+    run.standardOutput = process.readAllStandardOutput();
+    run.standardError = process.readAllStandardError();
+    return run;
 }
 
 } // namespace keldar::shell

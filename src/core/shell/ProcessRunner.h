@@ -55,6 +55,20 @@ public:
                                             const SliceCallback &onSlice = {}) = 0;
 };
 
+/// A short program run whose output the caller reads (a scheduler's command, for example).
+struct CapturedRun
+{
+    ProcessResult result;       ///< `started` false: it could not start (message in there)
+    QByteArray standardOutput;  ///< all it wrote to standard output
+    QByteArray standardError;   ///< all it wrote to standard error
+    bool timedOut = false;      ///< it was ended after `timeoutMilliseconds`
+};
+
+/// Starts `program` with `arguments` (a list: no shell) in `workingFolder` (empty: the caller's),
+/// waits for its end at most `timeoutMilliseconds` (then ends it), and returns its output.
+CapturedRun runAndCapture(const QString &program, const QStringList &arguments,
+                          const QString &workingFolder, int timeoutMilliseconds);
+
 /// The runner on QProcess. Waits in slices of `sliceMilliseconds` (1000 by default).
 class QProcessRunner : public ProcessRunner
 {

@@ -160,7 +160,8 @@ int runBatch(const Options &o, std::istream &defaultInput, std::ostream &out)
                               .addString("error", "unbalanced quotes")
                               .addNumber("exitCode", exitUsage)
                               .str()
-                        : std::to_string(lineNo) + "\terror\t1\tunbalanced quotes")
+                        : std::to_string(lineNo) + "\terror\t" + std::to_string(exitUsage) +
+                              "\tunbalanced quotes")
                 << "\n";
             continue;
         }

@@ -37,10 +37,13 @@ const char *const usageText =
     "'batch' reads CSV lines (quote names holding commas; empty fields take the defaults; a\n"
     "limit asks for the crop-free zone) and prints one line per input line; a failing line\n"
     "prints its error and the batch goes on, ending with the first failing line's exit code.\n"
-    "\n"
-    "Exit codes: 0 ok, 1 usage error, 2 unknown crop, technique or water body or a limit that\n"
-    "is not a number, 3 no drift available (FOCUS-like crop without equivalent crop type),\n"
-    "4 I/O or run-index error, 5 run index exceeds 9999, 6 result file exists (no --overwrite).\n";
+    "'qvr-cli COMMAND --help' describes one command.\n";
+
+const char *const exitCodeText =
+    "Exit codes: 0 done, 1 failed, 2 wrong command line (also an unknown crop, technique or\n"
+    "water body, or a limit that is not a number), 3 no drift available (FOCUS-like crop without\n"
+    "equivalent crop type), 4 I/O or run-index error, 5 run index exceeds 9999, 6 result file\n"
+    "exists (no --overwrite).\n";
 
 void fail(int code, std::string message) { throw CliError{code, std::move(message)}; }
 
@@ -69,6 +72,12 @@ Options parseOptions(const std::vector<std::string> &args)
         std::string arg = args[i];
         if (arg == "-h") {
             o.help = true;
+            o.given.push_back("help");
+            continue;
+        }
+        if (arg == "-V") {
+            o.version = true;
+            o.given.push_back("version");
             continue;
         }
         if (arg.size() < 2 || arg.compare(0, 2, "--") != 0 || arg == "-") {
@@ -81,6 +90,7 @@ Options parseOptions(const std::vector<std::string> &args)
             arg.resize(eq);
         }
         bool known = false;
+        o.given.push_back(arg.substr(2));
         for (const auto &[name, member] : flags) {
             if (arg == name) {
                 if (inlineValue)

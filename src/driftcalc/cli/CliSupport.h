@@ -14,6 +14,8 @@ namespace qvr::cli {
 
 /// Usage text of qvr-cli.
 extern const char *const usageText;
+/// The exit-code lines of the usage text.
+extern const char *const exitCodeText;
 
 /// Ends a command with an exit code and a message for standard error.
 struct CliError
@@ -43,6 +45,7 @@ struct Options
     bool exact = false;
     bool help = false;
     bool version = false;
+    std::vector<std::string> given; ///< names of the options given, "limit", in order
 };
 
 Options parseOptions(const std::vector<std::string> &args);

@@ -365,9 +365,53 @@ int runTables(const Options &o, std::ostream &out)
 }
 
 
+/// A command with the options it takes besides --format, --help and --version.
+struct CommandSpec
+{
+    const char *name;
+    std::vector<std::string> options;
+};
+
+const std::vector<CommandSpec> &commandSpecs()
+{
+    static const std::vector<CommandSpec> specs = {
+        {"list", {"family", "crop"}},
+        {"tables", {}},
+        {"drift", {"crop", "technique", "water", "stage", "extended", "raw"}},
+        {"zone", {"crop", "technique", "water", "stage", "extended", "raw", "limit", "exact"}},
+        {"save", {"crop", "technique", "water", "stage", "extended", "dir", "overwrite", "output"}},
+        {"batch", {}},
+    };
+    return specs;
+}
+
+/// Refuses an option that the command does not use, rather than ignoring it.
+void checkOptionsOf(const CommandSpec &spec, const Options &o)
+{
+    for (const std::string &name : o.given) {
+        if (name == "format" || name == "help" || name == "version")
+            continue;
+        if (std::find(spec.options.begin(), spec.options.end(), name) == spec.options.end())
+            fail(exitUsage, "option --" + name + " does not apply to " + spec.name);
+    }
+}
+
+/// The usage lines of one command, and the exit codes.
+void printCommandHelp(const CommandSpec &spec, std::ostream &out)
+{
+    out << "Usage:\n";
+    const std::string text = usageText;
+    const std::string key = std::string("  qvr-cli ") + spec.name + " ";
+    for (std::size_t at = 0; (at = text.find(key, at)) != std::string::npos; ++at)
+        out << text.substr(at, text.find('\n', at) + 1 - at);
+    out << "Options of every command: --format text|kv|json, --help, --version\n"
+           "'qvr-cli --help' lists the crops, techniques and water bodies.\n\n"
+        << exitCodeText;
+}
+
 void printHelp(std::ostream &out)
 {
-    out << usageText << "\nCTB crops:\n";
+    out << usageText << "\n" << exitCodeText << "\nCTB crops:\n";
     for (const auto &n : ctbNames())
         out << "  " << n << "\n";
     out << "NL crop types:\n";
@@ -393,16 +437,26 @@ int runQvrCli(const std::vector<std::string> &args, std::istream &in, std::ostre
 {
     try {
         const Options o = parseOptions(args);
+        const CommandSpec *spec = nullptr;
+        if (!o.positional.empty()) {
+            for (const CommandSpec &candidate : commandSpecs()) {
+                if (o.positional[0] == candidate.name)
+                    spec = &candidate;
+            }
+            if (!spec)
+                fail(exitUsage, "unknown command \"" + o.positional[0] + "\"");
+        }
         if (o.help) {
-            printHelp(out);
+            spec ? printCommandHelp(*spec, out) : printHelp(out);
             return exitOk;
         }
         if (o.version) {
             out << versionText << "\n";
             return exitOk;
         }
-        if (o.positional.empty())
+        if (!spec)
             fail(exitUsage, "no command given");
+        checkOptionsOf(*spec, o);
         const std::string &command = o.positional[0];
         if (command == "drift") {
             if (o.positional.size() != 2)

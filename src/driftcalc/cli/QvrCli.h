@@ -9,8 +9,10 @@ namespace qvr::cli {
 /// Exit codes of qvr-cli.
 enum ExitCode : int {
     exitOk = 0,
-    exitUsage = 1,
-    exitUnknownSelection = 2, ///< unknown crop, technique or water body, or a limit that is no number
+    exitFailed = 1,
+    exitUsage = 2,
+    exitUnknownSelection = 2, ///< unknown crop, technique or water body, or a limit that is no
+                              ///< number: a wrong command line too
     exitNoDrift = 3,          ///< FOCUS-like crop without an equivalent NL crop type
     exitIo = 4,               ///< I/O or run-index error
     exitIndexExhausted = 5,   ///< the family's run index passed 9999

@@ -2,16 +2,20 @@
 #include "core/calc/CalculationLock.h"
 #include "core/database/DataSet.h"
 #include "core/shell/Paths.h"
+#include "core/shell/ProcessPool.h"
 #include "core/shell/ProcessRunner.h"
 
 #include "DemoProject.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSysInfo>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace keldar;
 
@@ -52,6 +56,94 @@ public:
     std::vector<shell::ProcessRequest> requests;
 };
 
+/// Model runs that go on at the same time: each started run ends (writing the files of a normal
+/// end) after as many waits as `waitsOf` gives for its RunID (1 by default). Remembers the start
+/// order, the most runs at once and the runs going on when `endAll` came.
+class FakePool : public shell::ProcessPool
+{
+public:
+    shell::ProcessResult start(int id, const shell::ProcessRequest &request,
+                               const shell::ProcessRunner::SliceCallback &) override
+    {
+        const QString runId = request.arguments.front();
+        started << runId;
+        if (beforeEnd) {
+            beforeEnd(request);
+        }
+        running.push_back({id, request, waitsOf.count(runId) ? waitsOf[runId] : 1});
+        mostAtOnce = std::max(mostAtOnce, int(running.size()));
+        shell::ProcessResult result;
+        result.started = true;
+        return result;
+    }
+
+    std::vector<Ended> waitForEnded(int) override
+    {
+        ++waits;
+        std::vector<Ended> ended;
+        for (auto it = running.begin(); it != running.end();) {
+            if (--it->waitsLeft <= 0) {
+                ended.push_back({it->id, FakeRunner::writeResults(it->request, true)});
+                it = running.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        ended.insert(ended.end(), killed.begin(), killed.end());
+        killed.clear();
+        return ended;
+    }
+
+    int pending() const override { return int(running.size() + killed.size()); }
+
+    void endAll() override
+    {
+        for (const Job &job : running) {
+            const QString runId = job.request.arguments.front();
+            endedByEndAll << runId;
+            if (endsBeforeEndAll.contains(runId)) {
+                killed.push_back({job.id, FakeRunner::writeResults(job.request, true)});
+                continue;
+            }
+            shell::ProcessResult result;
+            result.started = true;
+            result.crashed = true;
+            killed.push_back({job.id, result});
+        }
+        running.clear();
+    }
+
+    struct Job
+    {
+        int id;
+        shell::ProcessRequest request;
+        int waitsLeft;
+    };
+    std::map<QString, int> waitsOf;
+    /// Done at the start of a run (for example, half the files of a run that is ended later).
+    std::function<void(const shell::ProcessRequest &)> beforeEnd;
+    std::vector<Job> running;
+    std::vector<Ended> killed;
+    QStringList started, endedByEndAll;
+    /// Runs that end normally just before `endAll` reaches them.
+    QStringList endsBeforeEndAll;
+    int mostAtOnce = 0;
+    int waits = 0;
+};
+
+/// The real pool at normal priority (see NormalPriorityRunner below).
+class NormalPriorityPool : public shell::QProcessPool
+{
+public:
+    shell::ProcessResult start(int id, const shell::ProcessRequest &request,
+                               const shell::ProcessRunner::SliceCallback &onSlice) override
+    {
+        shell::ProcessRequest normal = request;
+        normal.lowestPriority = false;
+        return QProcessPool::start(id, normal, onSlice);
+    }
+};
+
 class CalculationTest : public test::DemoProjectTest
 {
 protected:
@@ -75,6 +167,32 @@ protected:
         calc::Calculation calculation(*dm, prompter, withRunner ? *withRunner : runner, recycler,
                                       settings);
         return calculation.calculateSelected(callbacks);
+    }
+
+    calc::CalculationReport calculateInPool(shell::ProcessPool &pool, int jobs,
+                                            const calc::CalculationCallbacks &callbacks = {},
+                                            const QString &model = {}, bool minimal = false)
+    {
+        EXPECT_TRUE(calc::OpenProjectNamed(*dm, QStringLiteral("demo")));
+        calc::CalculationSettings settings;
+        settings.modelProgram = model.isEmpty() ? fakeModel : model;
+        settings.today = QDate(2026, 1, 2);
+        settings.jobs = jobs;
+        settings.sliceMilliseconds = 20;
+        settings.prepare.graphicalOutput = !minimal;
+        calc::Calculation calculation(*dm, prompter, pool, recycler, settings);
+        return calculation.calculateSelected(callbacks);
+    }
+
+    /// Name and bytes of every file in the run-files folder.
+    std::map<QString, QByteArray> runFolderFiles() const
+    {
+        std::map<QString, QByteArray> files;
+        for (QDirIterator it(runFolder, QDir::Files); it.hasNext();) {
+            it.next();
+            files[it.fileName()] = test::readAll(it.filePath());
+        }
+        return files;
     }
 
     QString status(const QString &runId)
@@ -225,8 +343,12 @@ TEST_F(CalculationTest, aCrashOrAModelThatWritesNothingIsReportedAndTheNextRunGo
     ASSERT_EQ(prompter.shown.size(), 2u);
     EXPECT_TRUE(prompter.shown[0].text.startsWith(
         QStringLiteral("The model ended abnormally for run 000000001.")));
+    // The model's console output is kept beside its files and named in the message.
+    EXPECT_TRUE(runner.requests[1].outputFile.endsWith(QStringLiteral("/000000002.log")));
     EXPECT_EQ(prompter.shown[1].text,
-              QStringLiteral("The model wrote no results for run 000000002 (exit code 2)."));
+              QStringLiteral("The model wrote no results for run 000000002 (exit code 2).\r\n"
+                             "What the model printed is in '%1'.")
+                  .arg(runner.requests[1].outputFile));
     EXPECT_EQ(report.runs[0].step, calc::RunStep::ModelCrashed);
     EXPECT_EQ(status(QStringLiteral("000000001")), QStringLiteral("Not available"));
     EXPECT_EQ(status(QStringLiteral("000000002")), QStringLiteral("Not available"));
@@ -313,4 +435,168 @@ TEST_F(CalculationTest, aSecondCalculationOfTheSameProjectIsRefusedAndALeftLockI
     calculate(fakeModel);
     EXPECT_FALSE(runner.requests.empty());
     EXPECT_FALSE(QFileInfo::exists(lockPath)) << "the lock goes with its owner";
+}
+
+TEST_F(CalculationTest, runsUpToJobsModelsAtOnceAndUpdatesEachStatusAsItsModelEnds)
+{
+    execute(QStringLiteral("UPDATE Runs SET RunResults = 'Error'"));
+    FakePool pool;
+    pool.waitsOf[QStringLiteral("000000001")] = 3; // the first run ends last
+    std::vector<calc::CalculationProgress> progress;
+    std::map<QString, QString> statusWhenSecondDone;
+    calc::CalculationCallbacks callbacks;
+    callbacks.progressChanged = [&](const calc::CalculationProgress &p) {
+        progress.push_back(p);
+        if (p.done == 2 && statusWhenSecondDone.empty()) {
+            for (const char *runId : {"000000001", "000000002", "000000003"}) {
+                statusWhenSecondDone[QString::fromLatin1(runId)] = status(QString::fromLatin1(runId));
+            }
+        }
+    };
+
+    const calc::CalculationReport report = calculateInPool(pool, 2, callbacks);
+
+    // Prepared and started in run order, never more than two at once.
+    EXPECT_EQ(pool.started, (QStringList{QStringLiteral("000000001"), QStringLiteral("000000002"),
+                                         QStringLiteral("000000003")}));
+    EXPECT_EQ(pool.mostAtOnce, 2);
+    EXPECT_EQ(report.modelStarts, 3);
+    EXPECT_FALSE(report.cancelled || report.stopped);
+    for (const calc::RunOutcome &outcome : report.runs) {
+        EXPECT_EQ(outcome.step, calc::RunStep::ModelEnded) << outcome.runId.toStdString();
+        EXPECT_EQ(outcome.status, QStringLiteral("Available")) << outcome.runId.toStdString();
+    }
+    // Runs 2 and 3 had ended (and their statuses were stored) while run 1 still went on.
+    EXPECT_EQ(statusWhenSecondDone[QStringLiteral("000000001")], QStringLiteral("Error"));
+    EXPECT_EQ(statusWhenSecondDone[QStringLiteral("000000002")], QStringLiteral("Available"));
+    EXPECT_EQ(statusWhenSecondDone[QStringLiteral("000000003")], QStringLiteral("Available"));
+    // Done, running and waiting add up; at the start two run and one waits.
+    for (const calc::CalculationProgress &p : progress) {
+        EXPECT_LE(p.done + p.running + p.waiting, 3);
+        EXPECT_EQ(p.running, p.runningRuns.size());
+    }
+    const auto twoRunning = std::find_if(progress.begin(), progress.end(),
+                                         [](const auto &p) { return p.running == 2; });
+    ASSERT_NE(twoRunning, progress.end());
+    EXPECT_EQ(twoRunning->waiting, 1);
+    EXPECT_EQ(twoRunning->runningRuns,
+              (QStringList{QStringLiteral("000000001"), QStringLiteral("000000002")}));
+    EXPECT_EQ(progress.back().done, 3);
+    EXPECT_EQ(progress.back().running, 0);
+    EXPECT_TRUE(prompter.shown.empty()) << prompter.texts().front().toStdString();
+}
+
+TEST_F(CalculationTest, cancelStartsNoNewRunAndAsksWhetherToEndTheRunningOnes)
+{
+    struct Case
+    {
+        Button answer;
+        QString status[2]; // of runs 1 and 2, which were going on
+        calc::RunStep step[2];
+    };
+    const Case cases[] = {
+        {Button::No,
+         {QStringLiteral("Available"), QStringLiteral("Available")},
+         {calc::RunStep::ModelEnded, calc::RunStep::ModelEnded}},
+        // Run 1 is ended half way after writing its summary: not "Available". Run 2 ended on
+        // its own just before: it keeps its results.
+        {Button::Yes,
+         {QStringLiteral("Not available"), QStringLiteral("Available")},
+         {calc::RunStep::EndedByUser, calc::RunStep::ModelEnded}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answer == Button::Yes ? "end them" : "let them finish");
+        execute(QStringLiteral("UPDATE Runs SET RunResults = 'Available'"));
+        prompter.shown.clear();
+        prompter.script({c.answer});
+        FakePool pool;
+        pool.waitsOf = {{QStringLiteral("000000001"), 5}, {QStringLiteral("000000002"), 5}};
+        pool.endsBeforeEndAll = QStringList{QStringLiteral("000000002")};
+        pool.beforeEnd = [](const shell::ProcessRequest &request) {
+            test::writeAll(request.workingFolder + QLatin1Char('/') + request.arguments.front() +
+                               QStringLiteral(".sum"),
+                           "half a summary\r\n");
+        };
+        calc::CalculationCallbacks callbacks;
+        callbacks.cancelRequested = [&pool] { return pool.waits >= 1; };
+
+        const calc::CalculationReport report = calculateInPool(pool, 2, callbacks);
+
+        EXPECT_TRUE(report.cancelled);
+        EXPECT_EQ(pool.started, (QStringList{QStringLiteral("000000001"),
+                                             QStringLiteral("000000002")}));
+        EXPECT_EQ(prompter.texts(), std::vector<QString>{calc::endRunningQuestion(2)});
+        EXPECT_EQ(pool.endedByEndAll.size(), c.answer == Button::Yes ? 2 : 0);
+        for (std::size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(report.runs[i].step, c.step[i]) << i;
+            EXPECT_EQ(report.runs[i].status, c.status[i]) << i;
+        }
+        // The run that never started keeps its files, so its status follows them.
+        EXPECT_EQ(report.runs[2].step, calc::RunStep::NotReached);
+        EXPECT_EQ(status(QStringLiteral("000000003")), QStringLiteral("Not available"));
+    }
+}
+
+TEST_F(CalculationTest, aFailingRunAmongParallelOnesIsReportedAndTheOthersGoOn)
+{
+    // Run 1 is refused by the checks, run 2's model cannot start, run 3 runs.
+    execute(QStringLiteral("UPDATE Runs SET ApplicationSchemeID = NULL WHERE RunID = '000000001'"));
+    struct RefusingPool : FakePool
+    {
+        shell::ProcessResult start(int id, const shell::ProcessRequest &request,
+                                   const shell::ProcessRunner::SliceCallback &onSlice) override
+        {
+            if (request.arguments.front() == QLatin1String("000000002")) {
+                shell::ProcessResult result;
+                result.errorMessage = QStringLiteral("cannot start");
+                return result;
+            }
+            return FakePool::start(id, request, onSlice);
+        }
+    } pool;
+
+    const calc::CalculationReport report = calculateInPool(pool, 3);
+
+    EXPECT_EQ(pool.started, QStringList{QStringLiteral("000000003")});
+    EXPECT_EQ(prompter.texts(),
+              (std::vector<QString>{QStringLiteral("Run 000000001: Please select an application scheme"),
+                                    QStringLiteral("cannot start")}));
+    EXPECT_EQ(report.runs[0].step, calc::RunStep::Refused);
+    EXPECT_EQ(report.runs[1].step, calc::RunStep::ModelNotRun);
+    EXPECT_EQ(report.runs[2].step, calc::RunStep::ModelEnded);
+    EXPECT_EQ(report.modelStarts, 1);
+    EXPECT_EQ(status(QStringLiteral("000000003")), QStringLiteral("Available"));
+}
+
+TEST_F(CalculationTest, parallelAndSequentialCalculationsWriteTheSameFilesAndStatuses)
+{
+    const QString model = QStringLiteral(KELDAR_BIN_DIR "/keldar_focus");
+    ASSERT_TRUE(QFileInfo(model).isExecutable()) << "build keldar_focus first";
+    NormalPriorityRunner sequentialRunner;
+    shell::RunnerPool sequential(sequentialRunner);
+    const calc::CalculationReport one = calculateInPool(sequential, 1, {}, model, true);
+    const std::map<QString, QByteArray> sequentialFiles = runFolderFiles();
+    const std::vector<QString> sequentialMessages = prompter.texts();
+
+    execute(QStringLiteral("UPDATE Runs SET RunResults = 'Error'"));
+    prompter.shown.clear();
+    NormalPriorityPool parallel;
+    const calc::CalculationReport three = calculateInPool(parallel, 3, {}, model, true);
+    const std::map<QString, QByteArray> parallelFiles = runFolderFiles();
+
+    EXPECT_EQ(one.modelStarts, 3);
+    EXPECT_EQ(three.modelStarts, 3);
+    EXPECT_EQ(prompter.texts(), sequentialMessages);
+    // The same files, byte for byte: input, meteo, start script and the model's outputs.
+    EXPECT_TRUE(sequentialFiles.count(QStringLiteral("000000001.txw")));
+    EXPECT_TRUE(sequentialFiles.count(QStringLiteral("000000003.sum")));
+    ASSERT_EQ(parallelFiles.size(), sequentialFiles.size());
+    for (const auto &[name, bytes] : sequentialFiles) {
+        EXPECT_TRUE(parallelFiles.at(name) == bytes) << name.toStdString();
+    }
+    ASSERT_EQ(three.runs.size(), 3u);
+    for (std::size_t i = 0; i < one.runs.size(); ++i) {
+        EXPECT_EQ(three.runs[i].status, one.runs[i].status);
+        EXPECT_EQ(three.runs[i].status, QStringLiteral("Available"));
+    }
 }

@@ -160,6 +160,22 @@ TEST_F(PathsOnDisk, programFolderPaths)
     EXPECT_EQ(paths.mirleLockFile(), path(QStringLiteral("MIRLE/mirle.lck")));
 }
 
+TEST_F(PathsOnDisk, rangeFileBesideTheProgramElseInstalledData)
+{
+    // An installed tree: prefix/bin with the programs, prefix/share/keldar with the data.
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("usr/bin"))));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("usr/share/keldar"))));
+    const Paths paths(path(QStringLiteral("usr/bin")));
+    EXPECT_EQ(paths.installedDataFolder(), path(QStringLiteral("usr/share/keldar")));
+    // Neither exists: the program folder's name, which the missing-file message shows.
+    EXPECT_EQ(paths.parameterRangeFilePath(), path(QStringLiteral("usr/bin/Param.for")));
+    keldar::test::writeAll(path(QStringLiteral("usr/share/keldar/Param.for")), "x");
+    EXPECT_EQ(paths.parameterRangeFilePath(), path(QStringLiteral("usr/share/keldar/Param.for")));
+    // A file beside the program (the build tree, or the user's own) wins.
+    keldar::test::writeAll(path(QStringLiteral("usr/bin/Param.for")), "x");
+    EXPECT_EQ(paths.parameterRangeFilePath(), path(QStringLiteral("usr/bin/Param.for")));
+}
+
 TEST_F(PathsOnDisk, modelExecutableBesideTheProgramsOrFromTheEnvironment)
 {
     const Paths paths(path());

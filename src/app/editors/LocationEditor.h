@@ -1,0 +1,89 @@
+#pragma once
+
+#include "app/widgets/DataSetTableModel.h"
+#include "app/widgets/NavigatorBar.h"
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QComboBox;
+class QGroupBox;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+
+namespace keldar {
+class Prompter;
+}
+namespace keldar::db {
+class DataSet;
+class TdmKeldar;
+} // namespace keldar::db
+
+namespace keldar::app {
+
+/// Which hydrology list a location's link shows: its code is looked up among the watercourses
+/// first and then the ponds, so a code found in both counts as a pond.
+enum class HydrologyChoice { None, Pond, Watercourse };
+HydrologyChoice hydrologyChoiceFor(const QString &hydrologyCode, const QStringList &ponds,
+                                   const QStringList &watercourses);
+
+/// The location editor (TfrmKeldarLocations, "Keldar - Locations"): locations with their links
+/// to water bodies and hydrology, one grid row per link. Edits go to the location and the link
+/// the grid row stands on; insert, copy and delete write the location with its links in one
+/// transaction. The buttons beside the lookups open the windows of those tables.
+class LocationEditor : public QDialog
+{
+    Q_OBJECT
+
+public:
+    LocationEditor(db::TdmKeldar &dm, Prompter &prompter, QWidget *parent = nullptr);
+    ~LocationEditor() override;
+
+    NavigatorBar &navigator() const { return *m_navigator; }
+
+    void insertLocation();
+    void copyLocation();
+    void deleteLocation();
+    /// Brings the location, its link and the hydrology choice in line with the grid row.
+    void resynchronise();
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void build();
+    void fillLists();
+    void showHydrologyList(HydrologyChoice choice);
+    void reopenAndLocate(const QString &locationCode, const QString &waterBodyCode);
+    void openWaterBodies();
+    void openHydrology();
+    template <typename Fn> bool guarded(Fn &&action);
+
+    db::TdmKeldar &m_dm;
+    Prompter &m_prompter;
+    db::DataSet &m_join;
+    db::DataSet &m_locations;
+    db::DataSet &m_links;
+    DataSetTableModel *m_model = nullptr;
+    QTableView *m_grid = nullptr;
+    NavigatorBar *m_navigator = nullptr;
+    QPushButton *m_copy = nullptr;
+    QComboBox *m_waterBody = nullptr;
+    QComboBox *m_sediment = nullptr;
+    QComboBox *m_hydrology = nullptr;
+    QComboBox *m_meteo = nullptr;
+    QGroupBox *m_hydrologyGroup = nullptr;
+    QRadioButton *m_pond = nullptr;
+    QRadioButton *m_watercourse = nullptr;
+    QStringList m_pondCodes, m_watercourseCodes;
+    bool m_resyncOn = false;
+    bool m_resyncBusy = false;
+    bool m_opened = false;
+};
+
+} // namespace keldar::app

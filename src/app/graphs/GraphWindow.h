@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/graphs/GraphPages.h"
+#include "core/graphs/GraphRun.h"
+#include "core/shell/Prompter.h"
+
+#include <QDialog>
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QListWidget;
+
+namespace keldar::app {
+
+class GraphChartView;
+
+/// The control name of the window of `kind` ("TfrmGraphDistribution").
+QString graphWindowName(graphs::GraphKind kind);
+
+/// A graph window: the charts of one graph page with their selectors, legends with check
+/// boxes, a zoom button per chart, "Show markers", printing and closing. The page reads the
+/// run's files when the window is made; selectors and legend clicks only replot.
+class GraphWindow : public QDialog
+{
+    Q_OBJECT
+
+public:
+    /// `blackAndWhite` is the graph choice's print setting, read when printing. Messages go to
+    /// `prompter`; both must outlive the window. Conversion errors of the files throw.
+    GraphWindow(graphs::GraphKind kind, const graphs::RunContext &run, Prompter &prompter,
+                const bool &blackAndWhite, QWidget *parent = nullptr);
+    ~GraphWindow() override;
+
+    graphs::GraphPage &page() { return *m_page; }
+
+private:
+    QWidget *makePanel(std::size_t chart);
+    void refreshLegend(std::size_t chart);
+    void rebindAll();
+    void legendItemChanged(std::size_t chart, int row, bool checked);
+    void legendMenu(std::size_t chart, const QPoint &at);
+    void showMarkers(bool on);
+    void zoom(std::size_t chart);
+    void print();
+
+    graphs::RunContext m_run;
+    Prompter &m_prompter;
+    const bool &m_blackAndWhite;
+    std::unique_ptr<graphs::GraphPage> m_page;
+    std::vector<GraphChartView *> m_views;
+    std::vector<QListWidget *> m_legends; ///< nullptr for charts without check boxes
+    std::vector<QComboBox *> m_selectors;
+    QCheckBox *m_showMarkers = nullptr;
+    bool m_filling = false;
+};
+
+} // namespace keldar::app

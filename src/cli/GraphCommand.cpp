@@ -1,0 +1,249 @@
+// `keldar graph`: the charts of a graph window, drawn offscreen from the same graph pages as the
+// windows, so a script's figure is what a user would see.
+
+#include "cli/GraphCommand.h"
+
+#include "app/graphs/GraphRender.h"
+#include "cli/CliDatabase.h"
+#include "core/calc/Calculation.h"
+#include "core/database/TdmKeldar.h"
+#include "core/graphs/GraphPages.h"
+#include "core/graphs/GraphRun.h"
+#include "core/shell/Numbers.h"
+#include "core/txw/RunInputLoader.h"
+
+#include <QFileInfo>
+#include <ostream>
+
+namespace keldar::cli {
+
+const char *const graphSummary =
+    "Draws a graph of a calculated run as its window shows it and writes it by the extension of "
+    "FILE: .png or .svg (the charts), .pdf (the printed page) or .json (the chart model). KIND: "
+    "water-mass-flux, water-flow-level, residence-time, concentration-time, "
+    "concentration-distance, distribution, mass-balance-water, mass-balance-sediment. "
+    "Selectors take an item text (\"95\") or #N; --time puts profile N (1-5) at the output time "
+    "\"dd-mm-yyyy hh:mm:ss\"; --hide switches series S of chart C off (both from 1). Missing "
+    "output files are reported on standard error and give exit code 1; the file is still written.";
+
+namespace {
+
+/// Counts the messages the loaders show, so that an incomplete graph does not end as success.
+class CountingPrompter : public StderrPrompter
+{
+public:
+    using StderrPrompter::StderrPrompter;
+    Button ask(MessageKind kind, const QString &text, std::vector<Button> buttons,
+               Button defaultButton) override
+    {
+        ++count;
+        return StderrPrompter::ask(kind, text, std::move(buttons), defaultButton);
+    }
+    int count = 0;
+};
+
+struct GraphArgs
+{
+    QString runId;
+    graphs::GraphKind kind = graphs::GraphKind::WaterMassFlux;
+    QString out;
+    QSize size{1000, 760};
+    bool blackAndWhite = false;
+    std::vector<std::pair<QString, QString>> selections; // option, value
+    std::vector<std::pair<int, QString>> times;          // profile number, date-time text
+    std::vector<std::pair<int, int>> hidden;             // chart, series (from 1)
+};
+
+const QStringList selectorOptions = {QStringLiteral("distance"), QStringLiteral("sediment"),
+                                     QStringLiteral("sed1"), QStringLiteral("sed2"),
+                                     QStringLiteral("sed3")};
+
+int positiveInt(const QString &text, const QString &what)
+{
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    if (!ok || n < 1) {
+        throw UsageError{what + QStringLiteral(" must be a number from 1, not '") + text +
+                         QLatin1Char('\'')};
+    }
+    return n;
+}
+
+GraphArgs parseArgs(const CommandContext &context)
+{
+    GraphArgs g;
+    g.runId = context.args.value(0);
+    const QString kindName = context.args.value(1);
+    const auto kind = graphs::graphKindFromName(kindName);
+    if (!kind) {
+        throw UsageError{QStringLiteral("unknown graph kind '") + kindName + QLatin1Char('\'')};
+    }
+    g.kind = *kind;
+    g.out = context.value(QStringLiteral("out"));
+    if (g.out.isEmpty()) {
+        throw UsageError{QStringLiteral("--out FILE is needed")};
+    }
+    g.blackAndWhite = context.isSet(QStringLiteral("bw"));
+    if (context.isSet(QStringLiteral("size"))) {
+        const QStringList parts = context.value(QStringLiteral("size")).split(QLatin1Char('x'));
+        if (parts.size() != 2) {
+            throw UsageError{QStringLiteral("--size needs WIDTHxHEIGHT")};
+        }
+        g.size = QSize(positiveInt(parts[0], QStringLiteral("the width")),
+                       positiveInt(parts[1], QStringLiteral("the height")));
+        if (g.size.width() > 20000 || g.size.height() > 20000) {
+            throw UsageError{QStringLiteral("--size is limited to 20000x20000")};
+        }
+    }
+    for (const QString &option : selectorOptions) {
+        if (context.isSet(option)) {
+            g.selections.emplace_back(option, context.value(option));
+        }
+    }
+    for (const QString &value : context.parser.values(QStringLiteral("time"))) {
+        const qsizetype eq = value.indexOf(QLatin1Char('='));
+        if (eq < 0) {
+            throw UsageError{QStringLiteral("--time needs N=DATETIME")};
+        }
+        g.times.emplace_back(positiveInt(value.left(eq), QStringLiteral("the profile")),
+                             value.mid(eq + 1));
+    }
+    for (const QString &value : context.parser.values(QStringLiteral("hide"))) {
+        const QStringList parts = value.split(QLatin1Char('.'));
+        if (parts.size() != 2) {
+            throw UsageError{QStringLiteral("--hide needs CHART.SERIES, as 1.2")};
+        }
+        g.hidden.emplace_back(positiveInt(parts[0], QStringLiteral("the chart")),
+                              positiveInt(parts[1], QStringLiteral("the series")));
+    }
+    return g;
+}
+
+// Applies the selector options to an opened page; throws UsageError for an unknown option or
+// an item the selector does not hold.
+void applySelections(graphs::GraphPage &page, const GraphArgs &g)
+{
+    for (const auto &[option, value] : g.selections) {
+        auto &selectors = page.selectors();
+        const auto found = std::find_if(selectors.begin(), selectors.end(),
+                                        [&](const auto &s) { return s.option == option; });
+        if (found == selectors.end()) {
+            throw UsageError{QStringLiteral("unknown option --") + option + QStringLiteral(" for ") +
+                             graphs::graphKindName(page.kind())};
+        }
+        int index = -1;
+        if (value.startsWith(QLatin1Char('#'))) {
+            index = positiveInt(value.mid(1), QStringLiteral("the item number")) - 1;
+        } else {
+            index = static_cast<int>(found->items.indexOf(value));
+        }
+        if (index < 0 || index >= found->items.size()) {
+            throw UsageError{QStringLiteral("--") + option + QStringLiteral(" has no item '") +
+                             value + QStringLiteral("'; the items are: ") +
+                             found->items.join(QStringLiteral(", "))};
+        }
+        page.select(static_cast<std::size_t>(found - selectors.begin()), index);
+    }
+    for (const auto &[profile, text] : g.times) {
+        const auto time = graphs::ParseDateTimeText(text);
+        if (!time || !page.hasTimeSteps()) {
+            throw UsageError{QStringLiteral("--time needs a concentration-distance graph and a "
+                                            "time \"dd-mm-yyyy hh:mm:ss\"")};
+        }
+        if (profile > 5 || !page.chooseTime(static_cast<std::size_t>(profile - 1), *time)) {
+            throw UsageError{QStringLiteral("there is no output time ") + text +
+                             QStringLiteral(" for profile ") + QString::number(profile)};
+        }
+    }
+    for (const auto &[chart, series] : g.hidden) {
+        const auto c = static_cast<std::size_t>(chart - 1);
+        if (c >= page.charts().size() ||
+            static_cast<std::size_t>(series - 1) >= page.charts()[c].model.series.size()) {
+            throw UsageError{QStringLiteral("there is no series %1.%2").arg(chart).arg(series)};
+        }
+        page.setSeriesActive(c, static_cast<std::size_t>(series - 1), false);
+    }
+}
+
+} // namespace
+
+int graphCommand(CommandContext &context)
+{
+    const GraphArgs g = parseArgs(context);
+    CountingPrompter prompter(context.err, context.prefix());
+    const std::unique_ptr<db::TdmKeldar> dm = openDatabase(context, prompter);
+    if (!dm) {
+        return int(ExitError);
+    }
+    if (!calc::OpenProjectOfRun(*dm, g.runId)) {
+        context.err << context.prefix() << "there is no run '" << g.runId.toStdString()
+                    << "' in a project\n";
+        return int(ExitError);
+    }
+    const graphs::RunContext run = graphs::runContextOf(txw::LoadCurrentRunInput(*dm));
+    const int before = prompter.count;
+    const auto page = graphs::GraphPage::create(g.kind, prompter);
+    page->open(run);
+    applySelections(*page, g);
+    QString error;
+    if (!app::saveGraphPicture(*page, run.identification, g.out, g.size, g.blackAndWhite,
+                               error)) {
+        context.err << context.prefix() << error.toStdString() << "\n";
+        return int(ExitError);
+    }
+    return prompter.count > before ? int(ExitError) : int(ExitOk);
+}
+
+bool needsGuiApplication(const QStringList &args)
+{
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (a == QLatin1String("--database")) {
+            ++i;
+        } else if (a == QLatin1String("--")) {
+            return args.value(i + 1) == QLatin1String("graph");
+        } else if (!a.startsWith(QLatin1Char('-'))) {
+            return a == QLatin1String("graph");
+        }
+    }
+    return false;
+}
+
+namespace {
+
+QCommandLineOption valueOption(const QString &name, const QString &help, const QString &value)
+{
+    return QCommandLineOption(name, help, value);
+}
+
+const CommandRegistration graphRegistration(
+    "graph",
+    {QStringLiteral("RUNID KIND"), QString::fromLatin1(graphSummary),
+     {valueOption(QStringLiteral("out"), QStringLiteral("The file to write (needed)."),
+                  QStringLiteral("FILE")),
+      valueOption(QStringLiteral("distance"),
+                  QStringLiteral("Water distance (f(t)) or sediment position (distribution)."),
+                  QStringLiteral("D")),
+      valueOption(QStringLiteral("sediment"), QStringLiteral("Sediment position (f(t))."),
+                  QStringLiteral("D")),
+      valueOption(QStringLiteral("sed1"), QStringLiteral("First sediment profile (f(x))."),
+                  QStringLiteral("D")),
+      valueOption(QStringLiteral("sed2"), QStringLiteral("Second sediment profile (f(x))."),
+                  QStringLiteral("D")),
+      valueOption(QStringLiteral("sed3"), QStringLiteral("Third sediment profile (f(x))."),
+                  QStringLiteral("D")),
+      valueOption(QStringLiteral("time"),
+                  QStringLiteral("Profile N (1-5) at an output time (f(x)); repeatable."),
+                  QStringLiteral("N=DATETIME")),
+      valueOption(QStringLiteral("hide"),
+                  QStringLiteral("Switch series S of chart C off; repeatable."),
+                  QStringLiteral("C.S")),
+      valueOption(QStringLiteral("size"), QStringLiteral("Picture size (default 1000x760)."),
+                  QStringLiteral("WxH")),
+      QCommandLineOption(QStringLiteral("bw"),
+                         QStringLiteral("Hatch stacked areas in black and white."))},
+     graphCommand});
+
+} // namespace
+
+} // namespace keldar::cli

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+
+namespace keldar::graphs {
+
+struct ChartModel;
+class GraphPage;
+
+/// A chart as JSON: title, legend, the axes (title, automatic, range, visible, inverted) and the
+/// series in order (title, kind, style, colour "#rrggbb", marker, axis, active, inLegend,
+/// filled, markersVisible, points [[x, y], ...] and, for error bars, errors).
+QJsonObject chartToJson(const ChartModel &chart);
+
+/// A graph window as JSON: kind, caption, print title, the selectors (items and current index)
+/// and the charts with their group captions. What `keldar graph --out FILE.json` writes.
+QByteArray graphPageToJson(const GraphPage &page);
+
+} // namespace keldar::graphs

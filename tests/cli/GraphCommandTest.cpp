@@ -1,0 +1,156 @@
+#include "cli/Command.h"
+#include "core/database/DatabaseSetup.h"
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+#include <sstream>
+
+using namespace keldar::cli;
+using keldar::test::fixture;
+
+namespace {
+
+// The demo database with the reader fixtures as the output of its first run (a ditch).
+class GraphCommandTest : public keldar::test::TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        database = path(QStringLiteral("Data/MIRLE_db.sqlite"));
+        keldar::db::initDatabaseFile(database, true, path(QStringLiteral("projects")));
+        const QString folder = path(QStringLiteral("projects/Demo/keldar"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (const char *ext : {"hyb", "mfl", "mob", "mwa", "msa", "dba", "db2", "db5", "cwa", "cs1"}) {
+            const QString e = QString::fromLatin1(ext);
+            ASSERT_TRUE(QFile::copy(fixture(QStringLiteral("graphs/run1.") + e),
+                                    folder + QStringLiteral("/000000001.") + e));
+        }
+    }
+
+    int run(const QStringList &args)
+    {
+        out.str("");
+        err.str("");
+        return runCommandLine(QStringList{QStringLiteral("--database"), database} + args, out, err);
+    }
+
+    QJsonObject json(const QStringList &args)
+    {
+        const QString file = path(QStringLiteral("graph.json"));
+        EXPECT_EQ(run(QStringList{QStringLiteral("graph"), QStringLiteral("000000001")} + args +
+                      QStringList{QStringLiteral("--out"), file}),
+                  0)
+            << err.str();
+        return QJsonDocument::fromJson(keldar::test::readAll(file)).object();
+    }
+
+    QString database;
+    std::ostringstream out, err;
+};
+
+QJsonObject chart(const QJsonObject &doc, int i)
+{
+    return doc[QStringLiteral("charts")].toArray()[i].toObject();
+}
+
+} // namespace
+
+TEST_F(GraphCommandTest, jsonShowsTheChosenSelectionsWithTheRunsFactors)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("g"));
+        db.setDatabaseName(database);
+        ASSERT_TRUE(db.open());
+        QSqlQuery(QStringLiteral("UPDATE WaterBodies SET ConcSuspSolid = 15 WHERE WaterBodyCode = "
+                                 "'FOCUS_DITCH'"),
+                  db);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("g"));
+    const QJsonObject first = json({QStringLiteral("concentration-time")});
+    EXPECT_EQ(first[QStringLiteral("selectors")].toArray()[0].toObject()[QStringLiteral("current")]
+                  .toInt(),
+              2);
+    const QJsonObject chosen =
+        json({QStringLiteral("concentration-time"), QStringLiteral("--distance"),
+              QStringLiteral("5"), QStringLiteral("--hide"), QStringLiteral("1.1")});
+    const QJsonObject water = chart(chosen, 0);
+    EXPECT_EQ(water[QStringLiteral("zoomCaption")].toString(),
+              QStringLiteral(" Concentration of pesticide in water [f(t)], at distance (m) : 5"));
+    const QJsonArray series = water[QStringLiteral("series")].toArray();
+    EXPECT_FALSE(series[0].toObject()[QStringLiteral("active")].toBool());
+    // Sorbed on suspended solids is scaled with the ConcSuspSolid of the run's water body
+    // (15 mg/L set above): 5e-5 x 15 x 1000.
+    const QJsonArray sorbed = series[1].toObject()[QStringLiteral("points")].toArray();
+    EXPECT_NEAR(sorbed[0].toArray()[1].toDouble(), 5e-5 * 15 * 1000, 1e-12);
+
+    const QJsonObject fx = json({QStringLiteral("concentration-distance"), QStringLiteral("--time"),
+                                 QStringLiteral("1=05-01-1981 16:00:00")});
+    const QJsonObject profile = chart(fx, 0)[QStringLiteral("series")].toArray()[0].toObject();
+    EXPECT_EQ(profile[QStringLiteral("title")].toString(),
+              QStringLiteral("05-Jan-1981 16:00:00 (0.125)"));
+}
+
+TEST_F(GraphCommandTest, wrongCommandLinesAndMissingOutput)
+{
+    const struct
+    {
+        QStringList args;
+        int code;
+        const char *message;
+    } cases[] = {
+        {{QStringLiteral("000000001"), QStringLiteral("pie"), QStringLiteral("--out"),
+          path(QStringLiteral("a.png"))},
+         2, "unknown graph kind 'pie'"},
+        {{QStringLiteral("000000001"), QStringLiteral("distribution")}, 2, "--out FILE is needed"},
+        {{QStringLiteral("000000001"), QStringLiteral("distribution"), QStringLiteral("--distance"),
+          QStringLiteral("7"), QStringLiteral("--out"), path(QStringLiteral("a.json"))},
+         2, "the items are: 15, 45"},
+        {{QStringLiteral("000000001"), QStringLiteral("distribution"), QStringLiteral("--out"),
+          path(QStringLiteral("a.gif"))},
+         1, "Unknown picture type 'gif'"},
+        {{QStringLiteral("999"), QStringLiteral("distribution"), QStringLiteral("--out"),
+          path(QStringLiteral("a.json"))},
+         1, "there is no run '999'"},
+        // The pond run has no output: the messages, and exit code 1 though the file is written.
+        {{QStringLiteral("000000002"), QStringLiteral("water-mass-flux"), QStringLiteral("--out"),
+          path(QStringLiteral("b.json"))},
+         1, "Unable to find the file : "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(run(QStringList{QStringLiteral("graph")} + c.args), c.code);
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+    }
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("b.json"))));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("a.gif"))));
+}
+
+TEST_F(GraphCommandTest, theProgramDrawsPicturesAndThePrintedPage)
+{
+    for (const QString &name : {QStringLiteral("g.png"), QStringLiteral("g.svg"),
+                               QStringLiteral("g.pdf")}) {
+        QProcess keldar;
+        keldar.start(QStringLiteral(KELDAR_BIN_DIR "/keldar"),
+                     {QStringLiteral("--database"), database, QStringLiteral("graph"),
+                      QStringLiteral("000000001"), QStringLiteral("distribution"),
+                      QStringLiteral("--bw"), QStringLiteral("--size"), QStringLiteral("640x480"),
+                      QStringLiteral("--out"), path(name)});
+        ASSERT_TRUE(keldar.waitForFinished(60000));
+        EXPECT_EQ(keldar.exitCode(), 0) << keldar.readAllStandardError().toStdString();
+    }
+    const QImage image(path(QStringLiteral("g.png")));
+    EXPECT_EQ(image.size(), QSize(640, 480));
+    EXPECT_NE(image.pixel(320, 100), image.pixel(0, 0)); // something drawn on the white
+    EXPECT_TRUE(keldar::test::readAll(path(QStringLiteral("g.svg"))).contains("<svg"));
+    EXPECT_TRUE(keldar::test::readAll(path(QStringLiteral("g.pdf"))).startsWith("%PDF"));
+}
