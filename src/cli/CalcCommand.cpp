@@ -43,18 +43,20 @@ public:
     int current = -1;                  ///< index of the run being calculated
 };
 
-/// The RunIDs named on the command line, as qryRuns holds them; a RunID that is not a run of
-/// the open project is a usage error.
+/// The RunIDs named on the command line, as qryRuns holds them (a RunID may be given without its
+/// leading zeros); a RunID that is not a run of the open project is a usage error.
 QStringList namedRunIds(db::TdmKeldar &dm, const QStringList &given, const QString &projectName)
 {
-    db::DataSet &runs = dm.dataSet(QStringLiteral("qryRuns"));
+    db::DataSet &projectRuns = dm.dataSet(QStringLiteral("qryRuns"));
     QStringList runIds;
     for (const QString &runId : given) {
-        if (!runs.locate(QStringLiteral("RunID"), runId)) {
+        // As the report does, "2" finds the run "000000002".
+        if (!projectRuns.locate(QStringLiteral("RunID"), runId) &&
+            !projectRuns.locate(QStringLiteral("RunID"), runs::runFileBaseName(runId))) {
             throw UsageError{QStringLiteral("'%1' is not a run of project '%2'")
                                  .arg(runId, projectName)};
         }
-        const QString stored = runs.text(QStringLiteral("RunID"));
+        const QString stored = projectRuns.text(QStringLiteral("RunID"));
         if (!runIds.contains(stored)) {
             runIds << stored;
         }
@@ -214,8 +216,17 @@ int calculate(CommandContext &context)
     const bool minimal = context.isSet(QStringLiteral("minimal-output"));
     const QString projectName = context.args.front();
 
+    calc::CalculationSettings settings;
+    settings.prepare.graphicalOutput = !minimal;
+    settings.exportEnvironment = exportEnvironmentOf(context); // a wrong style stops before all
+    settings.jobs = jobsOf(context);
+
     RecordingPrompter prompter(context.err, context.prefix());
     runs::TrashRecycler recycler;
+    runs::DeletingRecycler deleter;
+    runs::Recycler &oldOutputs = context.isSet(QStringLiteral("discard-old-outputs"))
+                                     ? static_cast<runs::Recycler &>(deleter)
+                                     : recycler;
     db::SystemClock clock;
     shell::QProcessPool pool;
     std::unique_ptr<db::EditRules> rules; // declared first: the module goes first
@@ -233,10 +244,7 @@ int calculate(CommandContext &context)
     const QStringList chosen = context.args.size() > 1
                                    ? namedRunIds(*dm, context.args.mid(1), projectName)
                                    : calc::SelectedRunIds(*dm);
-    calc::CalculationSettings settings;
-    settings.prepare.graphicalOutput = !minimal;
-    settings.jobs = jobsOf(context);
-    calc::Calculation calculation(*dm, prompter, pool, recycler, settings);
+    calc::Calculation calculation(*dm, prompter, pool, oldOutputs, settings);
     calc::CalculationReport report;
     prompter.messages.resize(std::size_t(chosen.size()));
     if (chosen.isEmpty()) {
@@ -294,6 +302,10 @@ const CommandRegistration calcRegistration(
       {QStringLiteral("wait"),
        QStringLiteral("Follows the cluster's job (squeue, sacct) to its end, then lists the "
                       "statuses (with --slurm).")},
+      {QStringLiteral("discard-old-outputs"),
+       QStringLiteral("Deletes the old input and output files of the runs instead of moving "
+                      "them to the trash.")},
+      pathStyleOption(),
       jsonOption(QStringLiteral("RunID, status, the step reached and the messages of each run "
                                 "calculated"))},
      calculate});

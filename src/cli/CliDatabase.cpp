@@ -1,5 +1,6 @@
 #include "cli/CliDatabase.h"
 
+#include "core/calc/Calculation.h"
 #include "core/database/TdmKeldar.h"
 
 #include <ostream>
@@ -11,6 +12,25 @@ Button StderrPrompter::ask(MessageKind, const QString &text, std::vector<Button>
 {
     m_err << m_prefix << terminalText(text).toStdString() << "\n";
     return defaultButton;
+}
+
+QCommandLineOption pathStyleOption()
+{
+    return {QStringLiteral("path-style"),
+            QStringLiteral("How file paths are written into the input file: native (\"/\", the "
+                           "default here) or windows (\"\\\", lower case)."),
+            QStringLiteral("STYLE")};
+}
+
+txw::ExportEnvironment exportEnvironmentOf(const CommandContext &context)
+{
+    txw::ExportEnvironment environment = calc::CalculationSettings::defaultExportEnvironment();
+    const QStringList names = {txw::modelPathStyleName(txw::ModelPathStyle::Native),
+                               txw::modelPathStyleName(txw::ModelPathStyle::Windows)};
+    const QString name = context.choice(QStringLiteral("path-style"), names,
+                                        txw::modelPathStyleName(environment.pathStyle));
+    environment.pathStyle = *txw::modelPathStyleNamed(name);
+    return environment;
 }
 
 QString terminalText(QString text)

@@ -2,6 +2,7 @@
 
 #include "cli/Command.h"
 #include "core/shell/Prompter.h"
+#include "core/txw/TKeldarExportFiles.h"
 
 #include <iosfwd>
 #include <memory>
@@ -33,6 +34,12 @@ private:
 /// A message for the terminal: the line breaks of the message boxes ("\r\n", "\n\r") become
 /// plain line feeds.
 QString terminalText(QString text);
+
+/// `--path-style native|windows` of the commands that write input files.
+QCommandLineOption pathStyleOption();
+
+/// The export settings of the command line: the default ones with the path style chosen.
+txw::ExportEnvironment exportEnvironmentOf(const CommandContext &context);
 
 /// Opens the database module on the database of the command line (--database, KELDAR_DATABASE,
 /// or the usual search). Nothing when there is no database; the messages have been shown then.

@@ -61,8 +61,7 @@ int exportRun(CommandContext &context)
         folder = QFileInfo(dir).absoluteFilePath();
     }
 
-    txw::TKeldarExportFiles writer(prompter,
-                                   calc::CalculationSettings::defaultExportEnvironment());
+    txw::TKeldarExportFiles writer(prompter, exportEnvironmentOf(context));
     try {
         if (!writer.WriteInputFile(calc::LoadRunInput(*dm, prepared, folder))) {
             return int(ExitRefused); // the check's message is on standard error
@@ -92,7 +91,8 @@ const CommandRegistration exportRegistration(
                     "into its run-files folder or DIR; prints the paths written. Exit code 3 when "
                     "a check refuses the run."),
      {{QStringLiteral("dir"), QStringLiteral("Writes into DIR (made when missing)."),
-       QStringLiteral("DIR")}},
+       QStringLiteral("DIR")},
+      pathStyleOption()},
      exportRun});
 
 } // namespace

@@ -9,17 +9,16 @@
 #include "core/database/TdmKeldar.h"
 #include "core/graphs/GraphPages.h"
 #include "core/graphs/GraphRun.h"
+#include "core/graphs/RunComparison.h"
 #include "core/shell/Numbers.h"
 #include "core/txw/RunInputLoader.h"
 
 #include <QFileInfo>
+#include <QSaveFile>
 #include <ostream>
 
 namespace keldar::cli {
 
-const char *const graphUsage =
-    "graph RUNID KIND --out FILE [--distance D] [--sediment D] [--sed1 D] [--sed2 D] [--sed3 D] "
-    "[--time N=DATETIME] [--hide C.S] [--size WxH] [--bw]";
 const char *const graphSummary =
     "Draws a graph of a calculated run as its window shows it and writes it by the extension of "
     "FILE: .png or .svg (the charts), .pdf (the printed page) or .json (the chart model). KIND: "
@@ -27,7 +26,9 @@ const char *const graphSummary =
     "concentration-distance, distribution, mass-balance-water, mass-balance-sediment. "
     "Selectors take an item text (\"95\") or #N; --time puts profile N (1-5) at the output time "
     "\"dd-mm-yyyy hh:mm:ss\"; --hide switches series S of chart C off (both from 1). Missing "
-    "output files are reported on standard error and give exit code 1; the file is still written.";
+    "output files are reported on standard error and give exit code 1; the file is still written. "
+    "--compare RUNID writes the comparison window of chart --chart N (from 1) with the same chart "
+    "of another run instead (flux, flow, depth and concentration charts).";
 
 namespace {
 
@@ -55,15 +56,13 @@ struct GraphArgs
     std::vector<std::pair<QString, QString>> selections; // option, value
     std::vector<std::pair<int, QString>> times;          // profile number, date-time text
     std::vector<std::pair<int, int>> hidden;             // chart, series (from 1)
+    QString compareRunId;                                // empty: no comparison
+    int chart = 1;                                       // the chart compared (from 1)
 };
 
-QString takeValue(QStringList &args, const QString &option)
-{
-    if (args.isEmpty()) {
-        throw UsageError{option + QStringLiteral(" needs a value")};
-    }
-    return args.takeFirst();
-}
+const QStringList selectorOptions = {QStringLiteral("distance"), QStringLiteral("sediment"),
+                                     QStringLiteral("sed1"), QStringLiteral("sed2"),
+                                     QStringLiteral("sed3")};
 
 int positiveInt(const QString &text, const QString &what)
 {
@@ -76,62 +75,104 @@ int positiveInt(const QString &text, const QString &what)
     return n;
 }
 
-GraphArgs parseArgs(QStringList args)
+GraphArgs parseArgs(const CommandContext &context)
 {
     GraphArgs g;
-    QStringList positional;
-    while (!args.isEmpty()) {
-        const QString arg = args.takeFirst();
-        if (!arg.startsWith(QLatin1String("--"))) {
-            positional << arg;
-        } else if (arg == QLatin1String("--out")) {
-            g.out = takeValue(args, arg);
-        } else if (arg == QLatin1String("--bw")) {
-            g.blackAndWhite = true;
-        } else if (arg == QLatin1String("--size")) {
-            const QStringList parts = takeValue(args, arg).split(QLatin1Char('x'));
-            if (parts.size() != 2) {
-                throw UsageError{QStringLiteral("--size needs WIDTHxHEIGHT")};
-            }
-            g.size = QSize(positiveInt(parts[0], QStringLiteral("the width")),
-                           positiveInt(parts[1], QStringLiteral("the height")));
-            if (g.size.width() > 20000 || g.size.height() > 20000) {
-                throw UsageError{QStringLiteral("--size is limited to 20000x20000")};
-            }
-        } else if (arg == QLatin1String("--time")) {
-            const QString value = takeValue(args, arg);
-            const qsizetype eq = value.indexOf(QLatin1Char('='));
-            if (eq < 0) {
-                throw UsageError{QStringLiteral("--time needs N=DATETIME")};
-            }
-            g.times.emplace_back(positiveInt(value.left(eq), QStringLiteral("the profile")),
-                                 value.mid(eq + 1));
-        } else if (arg == QLatin1String("--hide")) {
-            const QStringList parts = takeValue(args, arg).split(QLatin1Char('.'));
-            if (parts.size() != 2) {
-                throw UsageError{QStringLiteral("--hide needs CHART.SERIES, as 1.2")};
-            }
-            g.hidden.emplace_back(positiveInt(parts[0], QStringLiteral("the chart")),
-                                  positiveInt(parts[1], QStringLiteral("the series")));
-        } else if (arg == QLatin1String("--compare") || arg == QLatin1String("--measured")) {
-            throw UsageError{arg + QStringLiteral(" is not available yet")};
-        } else {
-            g.selections.emplace_back(arg.mid(2), takeValue(args, arg));
-        }
-    }
-    if (positional.size() != 2) {
-        throw UsageError{QStringLiteral("a RunID and a graph kind are needed")};
-    }
-    g.runId = positional[0];
-    const auto kind = graphs::graphKindFromName(positional[1]);
+    g.runId = context.args.value(0);
+    const QString kindName = context.args.value(1);
+    const auto kind = graphs::graphKindFromName(kindName);
     if (!kind) {
-        throw UsageError{QStringLiteral("unknown graph kind '") + positional[1] + QLatin1Char('\'')};
+        throw UsageError{QStringLiteral("unknown graph kind '") + kindName + QLatin1Char('\'')};
     }
     g.kind = *kind;
+    g.out = context.value(QStringLiteral("out"));
     if (g.out.isEmpty()) {
         throw UsageError{QStringLiteral("--out FILE is needed")};
     }
+    g.blackAndWhite = context.isSet(QStringLiteral("bw"));
+    if (context.isSet(QStringLiteral("size"))) {
+        const QStringList parts = context.value(QStringLiteral("size")).split(QLatin1Char('x'));
+        if (parts.size() != 2) {
+            throw UsageError{QStringLiteral("--size needs WIDTHxHEIGHT")};
+        }
+        g.size = QSize(positiveInt(parts[0], QStringLiteral("the width")),
+                       positiveInt(parts[1], QStringLiteral("the height")));
+        if (g.size.width() > 20000 || g.size.height() > 20000) {
+            throw UsageError{QStringLiteral("--size is limited to 20000x20000")};
+        }
+    }
+    for (const QString &option : selectorOptions) {
+        if (context.isSet(option)) {
+            g.selections.emplace_back(option, context.value(option));
+        }
+    }
+    for (const QString &value : context.parser.values(QStringLiteral("time"))) {
+        const qsizetype eq = value.indexOf(QLatin1Char('='));
+        if (eq < 0) {
+            throw UsageError{QStringLiteral("--time needs N=DATETIME")};
+        }
+        g.times.emplace_back(positiveInt(value.left(eq), QStringLiteral("the profile")),
+                             value.mid(eq + 1));
+    }
+    for (const QString &value : context.parser.values(QStringLiteral("hide"))) {
+        const QStringList parts = value.split(QLatin1Char('.'));
+        if (parts.size() != 2) {
+            throw UsageError{QStringLiteral("--hide needs CHART.SERIES, as 1.2")};
+        }
+        g.hidden.emplace_back(positiveInt(parts[0], QStringLiteral("the chart")),
+                              positiveInt(parts[1], QStringLiteral("the series")));
+    }
+    g.compareRunId = context.value(QStringLiteral("compare"));
+    if (context.isSet(QStringLiteral("chart"))) {
+        g.chart = positiveInt(context.value(QStringLiteral("chart")), QStringLiteral("the chart"));
+    }
+    if (!g.compareRunId.isEmpty() && !graphs::compareChartOf(g.kind, std::size_t(g.chart - 1))) {
+        throw UsageError{QStringLiteral("chart %1 of %2 has no comparison").arg(g.chart).arg(kindName)};
+    }
     return g;
+}
+
+// Writes the comparison of the chosen chart with the same chart of the other run. The other
+// run's missing files end it without a file, as the window then opens no comparison.
+int writeComparison(CommandContext &context, db::TdmKeldar &dm, CountingPrompter &prompter,
+                    const GraphArgs &g, const graphs::GraphPage &page,
+                    const graphs::RunContext &run)
+{
+    if (!calc::OpenProjectOfRun(dm, g.compareRunId)) {
+        context.err << context.prefix() << "there is no run '" << g.compareRunId.toStdString()
+                    << "' in a project\n";
+        return int(ExitError);
+    }
+    const graphs::RunContext otherRun = graphs::runContextOf(txw::LoadCurrentRunInput(dm));
+    const int before = prompter.count;
+    const auto other = graphs::GraphPage::create(g.kind, prompter);
+    other->open(otherRun);
+    if (prompter.count > before) {
+        return int(ExitError);
+    }
+    const graphs::RunComparison comparison = graphs::compareWithRun(
+        page, run.output.runFile, *other, otherRun.output.runFile, std::size_t(g.chart - 1));
+    QString error;
+    if (QFileInfo(g.out).suffix().toLower() == QLatin1String("json")) {
+        QSaveFile file(g.out);
+        if (file.open(QIODevice::WriteOnly) &&
+            file.write(graphs::runComparisonToJson(comparison)) >= 0 && file.commit()) {
+            return int(ExitOk);
+        }
+        error = QStringLiteral("Cannot write '") + g.out + QStringLiteral("': ") + file.errorString();
+    } else {
+        app::Sheet sheet;
+        sheet.jobTitle = QStringLiteral("Comp.") + comparison.captions.window;
+        sheet.heading = QStringLiteral("Comparison for") + comparison.captions.window;
+        sheet.layout = graphs::PageLayoutKind::TwoCharts;
+        sheet.charts = {{&comparison.main, comparison.captions.main, false},
+                        {&comparison.comparison, comparison.captions.comparison, false}};
+        if (app::saveSheetPicture(sheet, run.identification, g.out, g.size, error)) {
+            return int(ExitOk);
+        }
+    }
+    context.err << context.prefix() << error.toStdString() << "\n";
+    return int(ExitError);
 }
 
 // Applies the selector options to an opened page; throws UsageError for an unknown option or
@@ -184,14 +225,14 @@ void applySelections(graphs::GraphPage &page, const GraphArgs &g)
 
 int graphCommand(CommandContext &context)
 {
-    const GraphArgs g = parseArgs(context.args);
-    CountingPrompter prompter(context.err, "keldar graph: ");
+    const GraphArgs g = parseArgs(context);
+    CountingPrompter prompter(context.err, context.prefix());
     const std::unique_ptr<db::TdmKeldar> dm = openDatabase(context, prompter);
     if (!dm) {
         return int(ExitError);
     }
     if (!calc::OpenProjectOfRun(*dm, g.runId)) {
-        context.err << "keldar graph: there is no run '" << g.runId.toStdString()
+        context.err << context.prefix() << "there is no run '" << g.runId.toStdString()
                     << "' in a project\n";
         return int(ExitError);
     }
@@ -200,10 +241,16 @@ int graphCommand(CommandContext &context)
     const auto page = graphs::GraphPage::create(g.kind, prompter);
     page->open(run);
     applySelections(*page, g);
+    if (!g.compareRunId.isEmpty()) {
+        if (prompter.count > before) {
+            return int(ExitError); // the current run's files are missing
+        }
+        return writeComparison(context, *dm, prompter, g, *page, run);
+    }
     QString error;
     if (!app::saveGraphPicture(*page, run.identification, g.out, g.size, g.blackAndWhite,
                                error)) {
-        context.err << "keldar graph: " << error.toStdString() << "\n";
+        context.err << context.prefix() << error.toStdString() << "\n";
         return int(ExitError);
     }
     return prompter.count > before ? int(ExitError) : int(ExitOk);
@@ -215,7 +262,9 @@ bool needsGuiApplication(const QStringList &args)
         const QString &a = args[i];
         if (a == QLatin1String("--database")) {
             ++i;
-        } else if (!a.startsWith(QLatin1String("--"))) {
+        } else if (a == QLatin1String("--")) {
+            return args.value(i + 1) == QLatin1String("graph");
+        } else if (!a.startsWith(QLatin1Char('-'))) {
             return a == QLatin1String("graph");
         }
     }
@@ -223,7 +272,45 @@ bool needsGuiApplication(const QStringList &args)
 }
 
 namespace {
-const CommandRegistration graphRegistration("graph", {graphUsage, graphSummary, graphCommand});
+
+QCommandLineOption valueOption(const QString &name, const QString &help, const QString &value)
+{
+    return QCommandLineOption(name, help, value);
 }
+
+const CommandRegistration graphRegistration(
+    "graph",
+    {QStringLiteral("RUNID KIND"), QString::fromLatin1(graphSummary),
+     {valueOption(QStringLiteral("out"), QStringLiteral("The file to write (needed)."),
+                  QStringLiteral("FILE")),
+      valueOption(QStringLiteral("distance"),
+                  QStringLiteral("Water distance (f(t)) or sediment position (distribution)."),
+                  QStringLiteral("D")),
+      valueOption(QStringLiteral("sediment"), QStringLiteral("Sediment position (f(t))."),
+                  QStringLiteral("D")),
+      valueOption(QStringLiteral("sed1"), QStringLiteral("First sediment profile (f(x))."),
+                  QStringLiteral("D")),
+      valueOption(QStringLiteral("sed2"), QStringLiteral("Second sediment profile (f(x))."),
+                  QStringLiteral("D")),
+      valueOption(QStringLiteral("sed3"), QStringLiteral("Third sediment profile (f(x))."),
+                  QStringLiteral("D")),
+      valueOption(QStringLiteral("time"),
+                  QStringLiteral("Profile N (1-5) at an output time (f(x)); repeatable."),
+                  QStringLiteral("N=DATETIME")),
+      valueOption(QStringLiteral("hide"),
+                  QStringLiteral("Switch series S of chart C off; repeatable."),
+                  QStringLiteral("C.S")),
+      valueOption(QStringLiteral("size"), QStringLiteral("Picture size (default 1000x760)."),
+                  QStringLiteral("WxH")),
+      QCommandLineOption(QStringLiteral("bw"),
+                         QStringLiteral("Hatch stacked areas in black and white.")),
+      valueOption(QStringLiteral("compare"),
+                  QStringLiteral("Compare the chart with the same chart of another run."),
+                  QStringLiteral("RUNID")),
+      valueOption(QStringLiteral("chart"),
+                  QStringLiteral("The chart compared, from 1 (default 1)."), QStringLiteral("N"))},
+     graphCommand});
+
+} // namespace
 
 } // namespace keldar::cli

@@ -10,8 +10,7 @@ namespace keldar::cli {
 /// offscreen and writes them as PNG, SVG, PDF (the printed page) or JSON (the chart model).
 int graphCommand(CommandContext &context);
 
-/// The usage line and summary of the graph command.
-extern const char *const graphUsage;
+/// What the graph command does, as its help says it.
 extern const char *const graphSummary;
 
 /// True when the command line `args` (without the program name) runs the graph command, which

@@ -3,10 +3,12 @@
 
 #include "cli/CliDatabase.h"
 #include "cli/Command.h"
+#include "cli/ReportFigures.h"
 #include "core/database/TdmKeldar.h"
 #include "core/report/ReportService.h"
 #include "core/shell/Prompter.h"
 
+#include <QJsonDocument>
 #include <memory>
 #include <ostream>
 
@@ -26,6 +28,14 @@ int printReport(CommandContext &context)
         context.err << "keldar report: " << terminalText(report.errorMessage).toStdString() << "\n";
         return int(ExitError);
     }
+    if (context.isSet(QStringLiteral("json"))) {
+        ReportFigures figures = readReportFigures(report.lines);
+        figures.runId = service.readSource(context.args.front()).run.runId;
+        context.out << QJsonDocument(reportFiguresJson(figures))
+                           .toJson(QJsonDocument::Indented)
+                           .toStdString();
+        return int(ExitOk);
+    }
     // UTF-8 with LF line ends; the stored record keeps CR LF.
     for (const QString &line : report.lines) {
         context.out << line.toStdString() << "\n";
@@ -38,7 +48,9 @@ const CommandRegistration reportRegistration(
                QStringLiteral("Builds the summary report of a calculated run from its \".sum\" "
                               "file, stores it as the database's report record and prints it "
                               "(UTF-8, LF line ends)."),
-               {},
+               {jsonOption(QStringLiteral("the run's identification and its PEC and TWAEC tables "
+                                          "(water and sediment, every time window, units "
+                                          "named)"))},
                printReport});
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "RunBrowserFixture.h"
 #include "app/report/ReportWindow.h"
 #include "app/shell/FileViewWindow.h"
+#include "app/shell/Settings.h"
+#include "core/calc/Calculation.h"
+#include "core/shell/ProcessPool.h"
 #include "app/widgets/NavigatorBar.h"
 
 #include <QAction>
@@ -10,7 +13,9 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QSpinBox>
 #include <QTableView>
+#include <QTimer>
 
 using keldar::Button;
 using keldar::app::NavButton;
@@ -171,6 +176,72 @@ TEST_F(MainRoad, theCalculationShowsItsProgressAndStopsAfterTheCurrentRun)
     // Cancelled before the last run: it keeps no results.
     EXPECT_EQ(gridText(2, 4), QStringLiteral("Not available"));
     EXPECT_FALSE(QFileInfo::exists(projectFolder() + QStringLiteral("/keldar/000000003.sum")));
+}
+
+TEST_F(MainRoad, runsAtOnceIsRememberedAndCancelAsksWhetherToEndTheRunningRuns)
+{
+    // Models that wait until they are ended run side by side.
+    const QString model = path(QStringLiteral("program/slow_model"));
+    QFile file(model);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\nexec sleep 60\n");
+    file.close();
+    file.setPermissions(file.permissions() | QFile::ExeOwner);
+    qputenv("KELDAR_MODEL", model.toLocal8Bit());
+    keldar::shell::QProcessPool pool;
+    const QString settingsFile = path(QStringLiteral("settings.ini"));
+    keldar::app::Settings settings(settingsFile);
+    settings.setRunsAtOnce(3);
+    keldar::app::RunBrowserEnvironment env = environment();
+    env.pool = &pool;
+    env.settings = &settings;
+    window = std::make_unique<keldar::app::TfrmMain>(env);
+    window->show();
+    keldar::app::TfrmMain &w = *window;
+    auto *runsAtOnce = child<QSpinBox>(w, QStringLiteral("spnRunsAtOnce"));
+    ASSERT_NE(runsAtOnce, nullptr);
+    EXPECT_EQ(runsAtOnce->value(), 3);
+    runsAtOnce->setValue(2);
+    EXPECT_EQ(keldar::app::Settings(settingsFile).runsAtOnce(), 2);
+
+    // Once two models run and one run waits, the user cancels and ends the running ones.
+    prompter.script({Button::Yes});
+    QString shownWhileRunning;
+    bool busyMeanwhile = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *progress = w.findChild<QProgressDialog *>(QStringLiteral("dlgCalculationProgress"));
+        if (progress == nullptr || !progress->labelText().contains(QStringLiteral("2 running"))) {
+            return;
+        }
+        poll.stop();
+        shownWhileRunning = progress->labelText();
+        busyMeanwhile = w.calculationBusy();
+        auto *cancel = progress->findChild<QPushButton *>();
+        ASSERT_NE(cancel, nullptr);
+        cancel->click();
+    });
+    poll.start();
+    w.findChild<QAction *>(QStringLiteral("btnCalculateSelected"))->trigger();
+    poll.stop();
+
+    EXPECT_TRUE(busyMeanwhile);
+    EXPECT_EQ(shownWhileRunning, QStringLiteral("Calculating run 2 of 3: 000000002\n"
+                                                "0 done, 2 running, 1 waiting\n"
+                                                "Running: 000000001, 000000002"));
+    EXPECT_EQ(prompter.texts(), std::vector<QString>{keldar::calc::endRunningQuestion(2)});
+    EXPECT_FALSE(w.calculationBusy());
+    EXPECT_EQ(pool.pending(), 0);
+    // The third run never started: no input file was written for it.
+    EXPECT_TRUE(QFileInfo::exists(projectFolder() + QStringLiteral("/keldar/000000002.txw")));
+    EXPECT_FALSE(QFileInfo::exists(projectFolder() + QStringLiteral("/keldar/000000003.txw")));
+    for (int runId : {1, 2, 3}) {
+        EXPECT_EQ(scalar(QStringLiteral("SELECT RunResults FROM Runs WHERE RunID = ?"),
+                         {QStringLiteral("00000000%1").arg(runId)})
+                      .toString(),
+                  QStringLiteral("Not available"));
+    }
 }
 
 } // namespace

@@ -85,6 +85,59 @@ TEST_F(CalcCommandTest, calculatesTheDemoWithTheStandInModel)
     EXPECT_EQ(count(out.str(), "\tAvailable\n"), 1u);
 }
 
+TEST_F(CalcCommandTest, reportAndResultsGiveTheFiguresAsNumbers)
+{
+    ASSERT_EQ(run({QStringLiteral("calc"), QStringLiteral("Demo"), QStringLiteral("2")}), ExitOk)
+        << err.str();
+
+    ASSERT_EQ(run({QStringLiteral("report"), QStringLiteral("2"), QStringLiteral("--json")}),
+              ExitOk)
+        << err.str();
+    const QJsonObject report = QJsonDocument::fromJson(QByteArray::fromStdString(out.str())).object();
+    EXPECT_EQ(report[QStringLiteral("project")].toString(), QStringLiteral("Demo"));
+    EXPECT_EQ(report[QStringLiteral("RunID")].toString(), QStringLiteral("000000002"));
+    const QJsonObject water = report[QStringLiteral("water")].toObject();
+    const QJsonObject sediment = report[QStringLiteral("sediment")].toObject();
+    EXPECT_EQ(water[QStringLiteral("unit")].toString(), QStringLiteral("µg.L-1"));
+    EXPECT_EQ(sediment[QStringLiteral("unit")].toString(), QStringLiteral("µg.kg-1 DW"));
+    const QJsonArray pec = water[QStringLiteral("PEC")].toArray();
+    ASSERT_EQ(pec.size(), 10) << out.str();
+    EXPECT_EQ(pec[0].toObject()[QStringLiteral("days")], QJsonValue(1));
+    EXPECT_EQ(pec[9].toObject()[QStringLiteral("days")], QJsonValue(100));
+    EXPECT_TRUE(pec[0].toObject()[QStringLiteral("value")].isDouble());
+    EXPECT_EQ(water[QStringLiteral("TWAEC")].toArray().size(), 10);
+    EXPECT_EQ(sediment[QStringLiteral("TWAEC")].toArray().size(), 10);
+    const QJsonValue maximum =
+        water[QStringLiteral("globalMaximum")].toObject()[QStringLiteral("value")];
+    ASSERT_TRUE(maximum.isDouble());
+    EXPECT_GT(maximum.toDouble(), 0.0);
+
+    ASSERT_EQ(run({QStringLiteral("results"), QStringLiteral("Demo"), QStringLiteral("--json")}),
+              ExitOk)
+        << err.str();
+    const QJsonArray rows = QJsonDocument::fromJson(QByteArray::fromStdString(out.str())).array();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_TRUE(rows[0].toObject()[QStringLiteral("maxPECWater")].isNull());
+    const QJsonObject pond = rows[1].toObject();
+    EXPECT_EQ(pond[QStringLiteral("RunResults")].toString(), QStringLiteral("Available"));
+    EXPECT_EQ(pond[QStringLiteral("maxPECWater")], maximum);
+    EXPECT_EQ(pond[QStringLiteral("TWAECSediment")].toArray().size(), 10);
+
+    ASSERT_EQ(run({QStringLiteral("results"), QStringLiteral("Demo"), QStringLiteral("--csv")}),
+              ExitOk);
+    const QStringList lines = QString::fromStdString(out.str()).split(QLatin1Char('\n'),
+                                                                      Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << out.str();
+    EXPECT_TRUE(lines[0].startsWith(
+        QStringLiteral("RunID,RunResults,Max PEC water (µg.L-1),Max PEC sediment (µg.kg-1 DW),")))
+        << lines[0].toStdString();
+    EXPECT_EQ(lines[0].count(QLatin1Char(',')), lines[2].count(QLatin1Char(',')));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("000000001,Not available,,,")));
+    EXPECT_EQ(run({QStringLiteral("results"), QStringLiteral("Demo"), QStringLiteral("--csv"),
+                   QStringLiteral("--json")}),
+              ExitUsage);
+}
+
 TEST_F(CalcCommandTest, aMissingModelGivesOneMessageAndNoRunIsAvailable)
 {
     const QString missing = path(QStringLiteral("nowhere/model"));
@@ -100,10 +153,10 @@ TEST_F(CalcCommandTest, runsNamedOnTheCommandLineAreCalculatedInsteadOfTheSelect
     // A model that ends at once and writes nothing: no run becomes available.
     qputenv("KELDAR_MODEL", "/bin/false");
     execute(QStringLiteral("UPDATE Runs SET Selected = 'No'"));
-    ASSERT_EQ(run({QStringLiteral("calc"), QStringLiteral("Demo"), QStringLiteral("3"),
-                   QStringLiteral("000000001"), QStringLiteral("--json")}),
+    ASSERT_EQ(run({QStringLiteral("calc"), QStringLiteral("Demo"), QStringLiteral("1"),
+                   QStringLiteral("9"), QStringLiteral("--json")}),
               ExitUsage);
-    EXPECT_NE(err.str().find("keldar calc: '3' is not a run of project 'Demo'"), std::string::npos)
+    EXPECT_NE(err.str().find("keldar calc: '9' is not a run of project 'Demo'"), std::string::npos)
         << err.str();
     EXPECT_FALSE(QFileInfo::exists(runFolder + QStringLiteral("/000000001.txw")));
 
@@ -111,9 +164,12 @@ TEST_F(CalcCommandTest, runsNamedOnTheCommandLineAreCalculatedInsteadOfTheSelect
                    QStringLiteral("000000001"), QStringLiteral("--json")}),
               ExitError);
     EXPECT_EQ(count(err.str(), "keldar calc: Run "), 2u) << err.str();
-    EXPECT_NE(err.str().find("The model wrote no results for run 000000003 (exit code 1)."),
+    EXPECT_NE(err.str().find("The model wrote no results for run 000000003 (exit code 1).\n"
+                             "What the model printed is in '" +
+                             runFolder.toStdString() + "/000000003.log'."),
               std::string::npos)
         << err.str();
+    EXPECT_TRUE(QFileInfo::exists(runFolder + QStringLiteral("/000000003.log")));
     const QJsonArray runs = QJsonDocument::fromJson(QByteArray::fromStdString(out.str())).array();
     ASSERT_EQ(runs.size(), 2) << out.str();
     const QJsonObject first = runs[0].toObject();
@@ -125,6 +181,34 @@ TEST_F(CalcCommandTest, runsNamedOnTheCommandLineAreCalculatedInsteadOfTheSelect
         QStringLiteral("The model wrote no results for run 000000003")));
     EXPECT_EQ(runs[1].toObject()[QStringLiteral("RunID")].toString(), QStringLiteral("000000001"));
     EXPECT_FALSE(QFileInfo::exists(runFolder + QStringLiteral("/000000002.txw")));
+}
+
+TEST_F(CalcCommandTest, oldOutputsGoToTheTrashUnlessTheyAreToBeDiscarded)
+{
+    qputenv("KELDAR_MODEL", "/bin/false");
+    const QString trash = path(QStringLiteral("share"));
+    const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", trash.toLocal8Bit());
+    const QString old = runFolder + QStringLiteral("/000000003.hyb");
+    const auto trashed = [&trash] {
+        return QDir(trash + QStringLiteral("/Trash/files"))
+            .entryList({QStringLiteral("000000003.hyb*")}, QDir::Files)
+            .size();
+    };
+
+    keldar::test::writeAll(old, "old");
+    EXPECT_EQ(run({QStringLiteral("calc"), QStringLiteral("Demo"), QStringLiteral("000000003")}),
+              ExitError);
+    EXPECT_FALSE(QFileInfo::exists(old));
+    EXPECT_EQ(trashed(), 1);
+
+    keldar::test::writeAll(old, "old");
+    EXPECT_EQ(run({QStringLiteral("calc"), QStringLiteral("--discard-old-outputs"),
+                   QStringLiteral("Demo"), QStringLiteral("000000003")}),
+              ExitError);
+    EXPECT_FALSE(QFileInfo::exists(old));
+    EXPECT_EQ(trashed(), 1) << "deleted, not moved to the trash";
+    savedDataHome.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", savedDataHome);
 }
 
 TEST_F(CalcCommandTest, anUnknownProjectFails)

@@ -66,7 +66,7 @@ TEST(CommandLine, helpAndVersionAreAnsweredOnStandardOutput)
         {"calc -h", "Usage: keldar calc"},
         {"--help calc", "Usage: keldar calc"},
         {"calc Demo --bogus -h", "Usage: keldar calc"},
-        {"export --help", "Usage: keldar export [--dir DIR] RUNID"},
+        {"export --help", "Usage: keldar export [--dir DIR] [--path-style STYLE] RUNID\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args);

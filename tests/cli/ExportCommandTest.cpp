@@ -1,6 +1,7 @@
 #include "cli/Command.h"
 #include "core/database/DatabaseSetup.h"
 #include "core/database/SqlUtil.h"
+#include "support/SmallTmpfs.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -78,6 +79,35 @@ TEST_F(ExportCommandTest, writesIntoAnotherFolderOnRequest)
     EXPECT_TRUE(QDir(runFolder).isEmpty());
 }
 
+TEST_F(ExportCommandTest, thePathStyleOfTheInputFileCanBeChosen)
+{
+    execute(QStringLiteral("UPDATE SimulationParameters SET LatEntryFile = 'Lat\\Demo.M2T' "
+                           "WHERE RunID = '000000001'"));
+    const QString input = runFolder + QStringLiteral("/000000001.txw");
+    const struct
+    {
+        QStringList options;
+        const char *line;
+    } cases[] = {
+        {{}, "  rodr  = 'Lat/Demo.M2T'"},
+        {{QStringLiteral("--path-style"), QStringLiteral("native")}, "  rodr  = 'Lat/Demo.M2T'"},
+        {{QStringLiteral("--path-style=Windows")}, "  rodr  = 'lat\\demo.m2t'"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        ASSERT_EQ(run(QStringList{QStringLiteral("export"), QStringLiteral("000000001")} +
+                      c.options),
+                  ExitOk)
+            << err.str();
+        EXPECT_TRUE(keldar::test::readAll(input).contains(QByteArray(c.line) + "\r\n"));
+    }
+    EXPECT_EQ(run({QStringLiteral("export"), QStringLiteral("000000001"),
+                   QStringLiteral("--path-style"), QStringLiteral("dos")}),
+              ExitUsage);
+    EXPECT_NE(err.str().find("--path-style must be one of native, windows, not 'dos'"),
+              std::string::npos);
+}
+
 TEST_F(ExportCommandTest, aRefusedRunExitsWithThreeAndWritesNothing)
 {
     execute(QStringLiteral("UPDATE Runs SET ApplicationSchemeID = NULL WHERE RunID = '000000003'"));
@@ -94,4 +124,27 @@ TEST_F(ExportCommandTest, anUnknownRunOrAWrongCommandLineFails)
     EXPECT_EQ(run({QStringLiteral("export")}), ExitUsage);
     EXPECT_EQ(run({QStringLiteral("export"), QStringLiteral("000000001"), QStringLiteral("--dir")}),
               ExitUsage);
+}
+
+TEST_F(ExportCommandTest, aFullDiskKeepsTheOldFilesAndFails)
+{
+    const keldar::test::SmallTmpfs disk;
+    if (!disk.isMounted()) {
+        GTEST_SKIP() << disk.reason();
+    }
+    const QString dir = QString::fromStdString(disk.path());
+    ASSERT_EQ(run({QStringLiteral("export"), QStringLiteral("000000001"), QStringLiteral("--dir"),
+                   dir}),
+              ExitOk)
+        << err.str();
+    const QString input = dir + QStringLiteral("/000000001.txw");
+    const QByteArray good = keldar::test::readAll(input);
+    ASSERT_TRUE(good.startsWith(fileHeader));
+    disk.fill();
+    EXPECT_EQ(run({QStringLiteral("export"), QStringLiteral("000000001"), QStringLiteral("--dir"),
+                   dir}),
+              ExitError);
+    EXPECT_NE(err.str().find("000000001.txw"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("No space left on device"), std::string::npos) << err.str();
+    EXPECT_EQ(keldar::test::readAll(input), good);
 }

@@ -110,7 +110,7 @@ TEST_F(ReportCommandTest, failuresGoToStandardErrorAndKeepTheStore)
     EXPECT_EQ(run({QStringLiteral("report")}), ExitUsage);
     EXPECT_EQ(run({QStringLiteral("report"), QStringLiteral("12"), QStringLiteral("13")}),
               ExitUsage);
-    EXPECT_EQ(run({QStringLiteral("report"), QStringLiteral("--json"), QStringLiteral("12")}),
+    EXPECT_EQ(run({QStringLiteral("report"), QStringLiteral("--bogus"), QStringLiteral("12")}),
               ExitUsage);
     EXPECT_EQ(out.str(), "");
 }

@@ -2,12 +2,14 @@
 
 #include "app/projects/ProjectManagerWindow.h"
 #include "app/projects/TfrmMain.h"
+#include "app/shell/Settings.h"
 #include "app/widgets/MessageBoxPrompter.h"
 #include "core/database/Clock.h"
 #include "core/database/EditRules.h"
 #include "core/database/TdmKeldar.h"
 #include "core/runs/RunFiles.h"
 #include "core/shell/Paths.h"
+#include "core/shell/ProcessPool.h"
 #include "core/shell/ProcessRunner.h"
 
 #include <QCoreApplication>
@@ -30,7 +32,7 @@ public:
         ProjectManagerHooks hooks;
         hooks.openRunBrowser = [this](QWidget *owner) {
             return ShowRunBrowser({*m_dm, m_prompter, m_recycler, m_clock, m_runner,
-                                   shell::Paths::forApplication()},
+                                   shell::Paths::forApplication(), &m_pool, &m_settings},
                                   owner);
         };
         m_window = std::make_unique<ProjectManagerWindow>(*m_dm, m_prompter, std::move(hooks));
@@ -43,6 +45,8 @@ private:
     runs::TrashRecycler m_recycler;
     db::SystemClock m_clock;
     shell::QProcessRunner m_runner;
+    shell::QProcessPool m_pool;
+    Settings m_settings;
     std::unique_ptr<db::TdmKeldar> m_dm;
     std::unique_ptr<db::EditRules> m_rules;
     std::unique_ptr<ProjectManagerWindow> m_window;

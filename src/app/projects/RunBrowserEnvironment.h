@@ -15,10 +15,13 @@ namespace keldar::runs {
 class Recycler;
 }
 namespace keldar::shell {
+class ProcessPool;
 class ProcessRunner;
-}
+} // namespace keldar::shell
 
 namespace keldar::app {
+
+class Settings;
 
 /// What the run browser works with; everything must outlive the window.
 struct RunBrowserEnvironment
@@ -29,6 +32,10 @@ struct RunBrowserEnvironment
     const db::Clock &clock;       ///< date of new runs
     shell::ProcessRunner &runner; ///< starts the model
     shell::Paths paths;           ///< program folder: model executable and range file
+    /// Where model runs go on side by side; null: one after the other on `runner`.
+    shell::ProcessPool *pool = nullptr;
+    /// What the window remembers (how many runs at once); null: nothing is remembered.
+    Settings *settings = nullptr;
 };
 
 /// The hint of the buttons and menu items whose windows are not part of the program yet:

@@ -6,6 +6,7 @@
 #include "app/report/ReportWindow.h"
 #include "app/shell/AboutWindow.h"
 #include "app/shell/FileViewWindow.h"
+#include "app/shell/Settings.h"
 #include "app/widgets/DataSetTableModel.h"
 #include "app/widgets/ErrorDisplay.h"
 #include "core/calc/Calculation.h"
@@ -34,6 +35,8 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QSpinBox>
+#include <QThread>
 #include <QShowEvent>
 #include <QStackedLayout>
 #include <QStyledItemDelegate>
@@ -45,6 +48,25 @@
 namespace keldar::app {
 
 namespace {
+
+/// The progress dialog's text: the run being prepared, then how many runs are done, going on
+/// and waiting, and which are going on.
+QString calculationProgressText(const calc::CalculationProgress &at, bool cancelled)
+{
+    QString text = cancelled ? QStringLiteral("Cancelled: no further run is started.")
+                             : QStringLiteral("Calculating run %1 of %2: %3")
+                                   .arg(at.index)
+                                   .arg(at.count)
+                                   .arg(at.runId);
+    text += QStringLiteral("\n%1 done, %2 running, %3 waiting")
+                .arg(at.done)
+                .arg(at.running)
+                .arg(at.waiting);
+    if (!at.runningRuns.isEmpty()) {
+        text += QStringLiteral("\nRunning: ") + at.runningRuns.join(QStringLiteral(", "));
+    }
+    return text;
+}
 
 /// Shows a grid column's values centred.
 class CentredDelegate : public QStyledItemDelegate
@@ -168,6 +190,25 @@ void TfrmMain::buildToolBar(QToolBar &toolBar)
     m_actCalculate = add(QStringLiteral("btnCalculateSelected"), QStringLiteral(" Calculation "),
                          QStringLiteral("Calculate selected runs\n\rOld results of selected runs "
                                         "are moved to the recyclebin"));
+    auto *runsAtOnceLabel = new QLabel(QStringLiteral(" Runs at once "), &toolBar);
+    m_spnRunsAtOnce = new QSpinBox(&toolBar);
+    m_spnRunsAtOnce->setObjectName(QStringLiteral("spnRunsAtOnce"));
+    m_spnRunsAtOnce->setRange(1, Settings::maximumRunsAtOnce());
+    m_spnRunsAtOnce->setValue(m_env.settings ? m_env.settings->runsAtOnce()
+                                             : std::max(1, QThread::idealThreadCount()));
+    m_spnRunsAtOnce->setToolTip(QStringLiteral("How many model runs a calculation runs at the "
+                                               "same time (at most; the machine has %1 cores)")
+                                    .arg(QThread::idealThreadCount()));
+    m_spnRunsAtOnce->setEnabled(m_env.pool != nullptr);
+    runsAtOnceLabel->setBuddy(m_spnRunsAtOnce);
+    runsAtOnceLabel->setToolTip(m_spnRunsAtOnce->toolTip());
+    toolBar.addWidget(runsAtOnceLabel);
+    toolBar.addWidget(m_spnRunsAtOnce);
+    connect(m_spnRunsAtOnce, &QSpinBox::valueChanged, this, [this](int runs) {
+        if (m_env.settings) {
+            m_env.settings->setRunsAtOnce(runs);
+        }
+    });
     toolBar.addSeparator();
     QAction *help =
         add(QStringLiteral("btnHelp"), QStringLiteral(" Help"), QStringLiteral("Goto the help"));
@@ -238,7 +279,7 @@ void TfrmMain::buildMenus(QMenuBar &menuBar)
          &TfrmMain::mniDeselectallRunsClick);
     runs->addSeparator();
     QAction *deleteOutput = item(runs, QStringLiteral("mniDeleteoutputofselectedRun"),
-                                 QStringLiteral("&Delete output of selected Run"),
+                                 QStringLiteral("Delete &output of selected Run"),
                                  &TfrmMain::mniDeleteoutputofselectedRunClick);
     deleteOutput->setToolTip(QStringLiteral("Remove files, to the recyclebin"));
     deleteOutput->setStatusTip(deleteOutput->toolTip());
@@ -597,29 +638,42 @@ void TfrmMain::btnCalculateSelectedClick()
     settings.modelProgram = m_env.paths.modelExecutable();
     settings.prepare.graphicalOutput = m_cbxGraphicalOutput->isChecked();
 
+    settings.jobs = m_spnRunsAtOnce->value();
+
     QProgressDialog progress(QStringLiteral("Preparing the calculation ..."),
-                             QStringLiteral("Cancel after this run"), 0, 1, this);
+                             QStringLiteral("Cancel"), 0, 1, this);
     progress.setObjectName(QStringLiteral("dlgCalculationProgress"));
     progress.setWindowTitle(QStringLiteral("Calculation"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0);
     progress.setAutoClose(false);
     progress.setAutoReset(false);
+    // Cancel starts no new run; the dialog stays while the runs going on end (the calculation
+    // asks whether to end them).
+    bool cancelled = false;
+    disconnect(&progress, &QProgressDialog::canceled, &progress, &QProgressDialog::cancel);
+    connect(&progress, &QProgressDialog::canceled, this, [&cancelled] { cancelled = true; });
 
     calc::CalculationCallbacks callbacks;
-    callbacks.runStarting = [&progress](const calc::CalculationProgress &at) {
-        progress.setMaximum(at.count);
-        progress.setValue(at.index - 1);
-        progress.setLabelText(QStringLiteral("Calculating run %1 of %2: %3")
-                                  .arg(at.index)
-                                  .arg(at.count)
-                                  .arg(at.runId));
+    calc::CalculationProgress last;
+    const auto showProgress = [&] {
+        progress.setMaximum(std::max(1, last.count));
+        progress.setValue(last.done);
+        progress.setLabelText(calculationProgressText(last, cancelled));
+    };
+    callbacks.progressChanged = [&](const calc::CalculationProgress &at) {
+        last = at;
+        showProgress();
         QCoreApplication::processEvents();
     };
     callbacks.onSlice = [] { QCoreApplication::processEvents(); };
-    callbacks.cancelRequested = [&progress] {
+    callbacks.cancelRequested = [&] {
         QCoreApplication::processEvents();
-        return progress.wasCanceled();
+        cancelled = cancelled || progress.wasCanceled();
+        if (cancelled) {
+            showProgress();
+        }
+        return cancelled;
     };
 
     m_calculationBusy = true;
@@ -627,9 +681,15 @@ void TfrmMain::btnCalculateSelectedClick()
         const WaitCursor wait;
         progress.show();
         guarded([&] {
-            calc::Calculation calculation(dm, m_env.prompter, m_env.runner, m_env.recycler,
-                                          settings);
-            calculation.calculateSelected(callbacks);
+            if (m_env.pool) {
+                calc::Calculation calculation(dm, m_env.prompter, *m_env.pool, m_env.recycler,
+                                              settings);
+                calculation.calculateSelected(callbacks);
+            } else {
+                calc::Calculation calculation(dm, m_env.prompter, m_env.runner, m_env.recycler,
+                                              settings);
+                calculation.calculateSelected(callbacks);
+            }
         });
         progress.close();
     }
@@ -702,8 +762,22 @@ void TfrmMain::mniDeleteoutputofselectedRunClick()
     if (!hasRuns()) {
         return;
     }
-    guarded([this] { db::RecycleRunOutputs(m_env.dm, m_env.recycler); });
+    db::DataSet &runs = m_env.dm.dataSet(QStringLiteral("qryRuns"));
+    const QString runId = runs.text(QStringLiteral("RunID"));
+    if (m_env.prompter.ask(MessageKind::Confirmation,
+                           QStringLiteral("Delete the output of run %1 ?\r\nIts files are moved "
+                                          "to the recycle bin.")
+                               .arg(runId),
+                           {Button::Yes, Button::No}, Button::No) != Button::Yes) {
+        return;
+    }
+    guarded([this] {
+        if (db::RecycleRunOutputs(m_env.dm, m_env.recycler)) {
+            db::UpdateRunResult(m_env.dm);
+        }
+    });
     m_editor->tbsRunStatusShow();
+    UpdateControlStates();
 }
 
 // --- other commands and closing ----------------------------------------------------------------

@@ -16,6 +16,7 @@ class QLabel;
 class QMenuBar;
 class QPushButton;
 class QShowEvent;
+class QSpinBox;
 class QTableView;
 class QToolBar;
 
@@ -101,6 +102,7 @@ private:
     QPushButton *m_btnGraphs = nullptr;
     QPushButton *m_btnCopy = nullptr;
     QCheckBox *m_cbxGraphicalOutput = nullptr;
+    QSpinBox *m_spnRunsAtOnce = nullptr;
     RunEditor *m_editor = nullptr;
     QAction *m_actCreateInput = nullptr;
     QAction *m_actCalculate = nullptr;

@@ -1,5 +1,6 @@
 #include "core/calc/Calculation.h"
 
+#include "core/calc/CalculationLock.h"
 #include "core/calc/RunInputLoader.h"
 #include "core/database/DataSet.h"
 #include "core/database/RunServices.h"
@@ -12,7 +13,7 @@
 #include "core/shell/ProcessPool.h"
 #include "core/shell/ProcessRunner.h"
 #include "core/shell/Prompter.h"
-#include "core/txw/TxwFileCommit.h"
+#include "core/shell/TextFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -55,11 +56,7 @@ txw::ExportEnvironment CalculationSettings::defaultExportEnvironment()
 {
     txw::ExportEnvironment environment;
     environment.monthName = [](int month) { return shell::monthAbbreviation(month); };
-#ifdef Q_OS_WIN
-    environment.pathStyle = txw::ModelPathStyle::Windows;
-#else
-    environment.pathStyle = txw::ModelPathStyle::Native;
-#endif
+    environment.pathStyle = txw::defaultModelPathStyle();
     return environment;
 }
 
@@ -183,7 +180,7 @@ Calculation::Calculation(db::TdmKeldar &dm, Prompter &prompter, shell::ProcessPo
                          runs::Recycler &recycler, CalculationSettings settings)
     : m_dm(dm), m_prompter(prompter), m_pool(pool), m_recycler(recycler),
       m_settings(std::move(settings)), m_model(resolveModel(m_settings.modelProgram)),
-      m_writer(prompter, m_settings.exportEnvironment)
+      m_checkPrompter(prompter), m_writer(m_checkPrompter, m_settings.exportEnvironment)
 {
     if (m_settings.jobs <= 0) {
         m_settings.jobs = std::max(1, QThread::idealThreadCount());
@@ -199,6 +196,14 @@ Calculation::Calculation(db::TdmKeldar &dm, Prompter &prompter,
 }
 
 Calculation::~Calculation() = default;
+
+Button Calculation::RunNamingPrompter::ask(MessageKind kind, const QString &text,
+                                           std::vector<Button> buttons, Button defaultButton)
+{
+    const QString named =
+        m_runId.isEmpty() ? text : QStringLiteral("Run %1: %2").arg(m_runId, text);
+    return m_target.ask(kind, named, std::move(buttons), defaultButton);
+}
 
 CalculationReport Calculation::calculateSelected(const CalculationCallbacks &callbacks)
 {
@@ -242,9 +247,7 @@ ClusterSubmission Calculation::submitToSlurm(const QStringList &runIds,
             return;
         }
         cluster.script = cluster.tasks.front().folder + QLatin1Char('/') + jobArrayScriptName();
-        txw::commitFile(cluster.script, jobArrayScriptText(m_model, cluster.tasks));
-        QFile::setPermissions(cluster.script,
-                              QFile::permissions(cluster.script) | QFile::ExeOwner);
+        shell::commitFile(cluster.script, jobArrayScriptText(m_model, cluster.tasks), true);
         cluster.submission = submitJobArray(options, cluster.script, int(cluster.tasks.size()));
         for (const int index : cluster.taskRuns) {
             report.runs[std::size_t(index)].step =
@@ -266,6 +269,7 @@ CalculationReport Calculation::run(const QStringList &runIds, const Body &body,
     if (runIds.isEmpty() || !runs.isOpen()) {
         return report;
     }
+    const CalculationLock lock(m_dm);
     m_dm.PostIfEditing(runs);
     const QString remembered = runs.currentIndex() >= 0 ? runs.text(QStringLiteral("RunID"))
                                                          : QString();
@@ -290,7 +294,14 @@ CalculationReport Calculation::run(const QStringList &runIds, const Body &body,
     }
 
     const auto finish = [&] {
-        db::UpdateAllRunResults(m_dm);
+        try {
+            db::UpdateAllRunResults(m_dm);
+        } catch (const IoError &error) {
+            // A calculation stopped by a missing folder has said so already.
+            if (!report.stopped) {
+                m_prompter.tell(MessageKind::Error, error.message());
+            }
+        }
         moveBackTo(m_dm, remembered);
         for (RunOutcome &outcome : report.runs) {
             if (runs.locate(QStringLiteral("RunID"), outcome.runId)) {
@@ -380,7 +391,10 @@ void Calculation::runAll(const QStringList &runIds, bool modelUsable,
                 if (callbacks.runEnding) {
                     callbacks.runEnding(end.id + 1);
                 }
-                if (endedByUser.count(end.id) > 0) {
+                // A model that ended normally just before the user's cancel reached it keeps
+                // its results.
+                if (endedByUser.count(end.id) > 0 &&
+                    (end.result.crashed || end.result.exitCode != 0)) {
                     removeSummaryOfEndedRun(inputFile);
                     outcome.step = RunStep::EndedByUser;
                 } else {
@@ -447,6 +461,7 @@ Calculation::RunStart Calculation::prepareCurrentRun(const QString &runId, bool 
     }
     start.folder = db::RunFilesFolder(m_dm);
     const txw::RunInput input = LoadRunInput(m_dm, prepared, start.folder);
+    m_checkPrompter.setRunId(runId);
     if (!m_writer.WriteInputFile(input)) {
         start.step = RunStep::Refused;
         return start;
@@ -475,9 +490,7 @@ Calculation::RunStart Calculation::prepareCurrentRun(const QString &runId, bool 
         return start;
     }
     const QString script = start.folder + QLatin1Char('/') + startScriptName();
-    txw::commitFile(script, startScriptText(m_model, runId));
-    QFile::setPermissions(script, QFile::permissions(script) | QFile::ExeOwner | QFile::ExeGroup |
-                                      QFile::ExeOther);
+    shell::commitFile(script, startScriptText(m_model, runId), true);
     start.ready = true;
     return start;
 }
@@ -488,6 +501,7 @@ shell::ProcessRequest Calculation::modelRequest(const QString &runId, const RunS
     request.program = m_model;
     request.arguments = QStringList{runId};
     request.workingFolder = start.folder;
+    request.outputFile = runs::ConsoleFileName(start.inputFile);
     request.lowestPriority = true;
     return request;
 }
@@ -495,18 +509,22 @@ shell::ProcessRequest Calculation::modelRequest(const QString &runId, const RunS
 RunStep Calculation::modelEnded(const QString &runId, const QString &inputFile,
                                 const shell::ProcessResult &result)
 {
+    const QString consoleNote = QStringLiteral("\r\nWhat the model printed is in '%1'.")
+                                    .arg(runs::ConsoleFileName(inputFile));
     if (result.crashed) {
         m_prompter.tell(MessageKind::Error,
                         QStringLiteral("The model ended abnormally for run %1.\r\n%2")
-                            .arg(runId, result.errorMessage));
+                                .arg(runId, result.errorMessage) +
+                            consoleNote);
         return RunStep::ModelCrashed;
     }
     if (!QFileInfo::exists(runs::SummaryFileName(inputFile)) &&
         !QFileInfo::exists(runs::ErrorFileName(inputFile))) {
         m_prompter.tell(MessageKind::Error,
                         QStringLiteral("The model wrote no results for run %1 (exit code %2).")
-                            .arg(runId)
-                            .arg(result.exitCode));
+                                .arg(runId)
+                                .arg(result.exitCode) +
+                            consoleNote);
     }
     return RunStep::ModelEnded;
 }

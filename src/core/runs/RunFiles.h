@@ -9,11 +9,10 @@
 namespace keldar::runs {
 
 /// Base name of a run's files: the RunID left-padded with '0' to 9 characters; a RunID of 9 or
-/// more characters is used unchanged ("12" -> "000000012").
+/// more characters is used unchanged ("12" -> "000000012"). Checks the RunID.
 QString runFileBaseName(const QString &runId);
 
-/// Throws keldar::Error when `runId` cannot safely name a file: empty, or holding a path
-/// separator, "..", a control character or a character the model's file names cannot carry.
+/// Throws keldar::Error when `runId` cannot name a file (shell::isUsableRunId).
 void checkRunIdForFileName(const QString &runId);
 
 /// The run's input file: `runFilesFolder` + "/" + padded RunID + ".txw". Checks the RunID.
@@ -25,12 +24,16 @@ QString replaceExtension(const QString &inputFile, const QString &extension);
 QString ErrorFileName(const QString &inputFile);
 QString EchoFileName(const QString &inputFile);
 QString SummaryFileName(const QString &inputFile);
+/// What the model printed on its standard output and error while it ran: ".log" beside the
+/// input file.
+QString ConsoleFileName(const QString &inputFile);
 
 /// The meteo file of a station in the run-files folder: folder + "/" + code + ".met".
 QString MeteoFileName(const QString &runFilesFolder, const QString &meteoStationCode);
 
 /// Extensions of the model's files for a run, in the order they are recycled before a new
-/// calculation (after the input file itself): ".err", ".ech", ".sum", ".hyb", ... ".thc".
+/// calculation (after the input file itself): ".err", ".ech", ".sum", ".hyb", ... ".thc", and
+/// last the model's console output ".log".
 const QStringList &modelFileExtensions();
 
 /// Moves files to the platform's trash. A failure is an error, never ignored.
@@ -47,6 +50,14 @@ public:
 class TrashRecycler : public Recycler
 {
 public:
+    void recycle(const QString &path) override;
+};
+
+/// Deletes instead of moving to the trash (old outputs that would only fill the trash).
+class DeletingRecycler : public Recycler
+{
+public:
+    /// Removes the file or the folder with all it holds; throws keldar::IoError when that fails.
     void recycle(const QString &path) override;
 };
 

@@ -105,6 +105,30 @@ std::vector<std::string> sectionFrame(int number, std::string_view title)
             dashLine()};
 }
 
+ModelPathStyle defaultModelPathStyle()
+{
+#ifdef Q_OS_WIN
+    return ModelPathStyle::Windows;
+#else
+    return ModelPathStyle::Native;
+#endif
+}
+
+QString modelPathStyleName(ModelPathStyle style)
+{
+    return style == ModelPathStyle::Windows ? QStringLiteral("windows") : QStringLiteral("native");
+}
+
+std::optional<ModelPathStyle> modelPathStyleNamed(const QString &name)
+{
+    for (const ModelPathStyle style : {ModelPathStyle::Windows, ModelPathStyle::Native}) {
+        if (name.compare(modelPathStyleName(style), Qt::CaseInsensitive) == 0) {
+            return style;
+        }
+    }
+    return std::nullopt;
+}
+
 std::string lateralEntryPath(const RunInput &input, ModelPathStyle pathStyle)
 {
     const QString &latEntry = input.simulation.LatEntryFile;

@@ -3,6 +3,7 @@
 #include "core/txw/RunInput.h"
 
 #include <QString>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,14 @@ enum class ModelPathStyle {
     Windows, ///< "\" joins and lower case, as the model on Windows expects
     Native,  ///< "/" joins, case kept
 };
+
+/// The rule for the path style: the model on Windows gets Windows paths, a model elsewhere
+/// native ones. `keldar export/calc --path-style` choose another.
+ModelPathStyle defaultModelPathStyle();
+/// "windows" or "native", the names on the command line.
+QString modelPathStyleName(ModelPathStyle style);
+/// The style of that name (without regard to case); nothing for another name.
+std::optional<ModelPathStyle> modelPathStyleNamed(const QString &name);
 
 /// "*" followed by 78 "-".
 std::string dashLine();

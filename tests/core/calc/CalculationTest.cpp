@@ -1,4 +1,5 @@
 #include "core/calc/Calculation.h"
+#include "core/calc/CalculationLock.h"
 #include "core/database/DataSet.h"
 #include "core/shell/Paths.h"
 #include "core/shell/ProcessPool.h"
@@ -6,8 +7,12 @@
 
 #include "DemoProject.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSysInfo>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -95,7 +100,12 @@ public:
     void endAll() override
     {
         for (const Job &job : running) {
-            endedByEndAll << job.request.arguments.front();
+            const QString runId = job.request.arguments.front();
+            endedByEndAll << runId;
+            if (endsBeforeEndAll.contains(runId)) {
+                killed.push_back({job.id, FakeRunner::writeResults(job.request, true)});
+                continue;
+            }
             shell::ProcessResult result;
             result.started = true;
             result.crashed = true;
@@ -116,6 +126,8 @@ public:
     std::vector<Job> running;
     std::vector<Ended> killed;
     QStringList started, endedByEndAll;
+    /// Runs that end normally just before `endAll` reaches them.
+    QStringList endsBeforeEndAll;
     int mostAtOnce = 0;
     int waits = 0;
 };
@@ -166,6 +178,8 @@ protected:
         calc::CalculationSettings settings;
         settings.modelProgram = model.isEmpty() ? fakeModel : model;
         settings.today = QDate(2026, 1, 2);
+        // A fixed creation stamp: two calculations compared byte for byte may straddle a minute.
+        settings.exportEnvironment.now = QDateTime(QDate(2026, 1, 2), QTime(10, 0));
         settings.jobs = jobs;
         settings.sliceMilliseconds = 20;
         settings.prepare.graphicalOutput = !minimal;
@@ -280,7 +294,8 @@ TEST_F(CalculationTest, aRefusedRunIsSkippedWithItsOldFilesGoneAndTheNextRunGoes
 
     const calc::CalculationReport report = calculate(fakeModel);
 
-    EXPECT_EQ(prompter.texts(), std::vector<QString>{QStringLiteral("Please select an application scheme")});
+    EXPECT_EQ(prompter.texts(),
+              std::vector<QString>{QStringLiteral("Run 000000001: Please select an application scheme")});
     EXPECT_EQ(startedRuns(), (QStringList{QStringLiteral("000000002"), QStringLiteral("000000003")}));
     EXPECT_EQ(report.runs[0].step, calc::RunStep::Refused);
     EXPECT_TRUE(recycler.recycled.contains(QStringLiteral("000000001.sum")));
@@ -331,8 +346,12 @@ TEST_F(CalculationTest, aCrashOrAModelThatWritesNothingIsReportedAndTheNextRunGo
     ASSERT_EQ(prompter.shown.size(), 2u);
     EXPECT_TRUE(prompter.shown[0].text.startsWith(
         QStringLiteral("The model ended abnormally for run 000000001.")));
+    // The model's console output is kept beside its files and named in the message.
+    EXPECT_TRUE(runner.requests[1].outputFile.endsWith(QStringLiteral("/000000002.log")));
     EXPECT_EQ(prompter.shown[1].text,
-              QStringLiteral("The model wrote no results for run 000000002 (exit code 2)."));
+              QStringLiteral("The model wrote no results for run 000000002 (exit code 2).\r\n"
+                             "What the model printed is in '%1'.")
+                  .arg(runner.requests[1].outputFile));
     EXPECT_EQ(report.runs[0].step, calc::RunStep::ModelCrashed);
     EXPECT_EQ(status(QStringLiteral("000000001")), QStringLiteral("Not available"));
     EXPECT_EQ(status(QStringLiteral("000000002")), QStringLiteral("Not available"));
@@ -393,6 +412,34 @@ TEST_F(CalculationTest, theStandInModelMakesEveryDemoRunAvailable)
     EXPECT_TRUE(err.contains("End of simulation")) << err.toStdString();
 }
 
+TEST_F(CalculationTest, aSecondCalculationOfTheSameProjectIsRefusedAndALeftLockIsTakenOver)
+{
+    execute(QStringLiteral("UPDATE Runs SET RunResults = 'Available'"));
+    ASSERT_TRUE(calc::OpenProjectNamed(*dm, QStringLiteral("demo")));
+    const QString lockPath = calc::CalculationLock::lockFilePath(
+        dm->state().databasePath,
+        dm->dataSet(QStringLiteral("tblKeldarMap")).value(QStringLiteral("MapID")).toLongLong());
+    {
+        // Another program is calculating the project.
+        QLockFile other(lockPath);
+        ASSERT_TRUE(other.tryLock(0));
+        try {
+            calculate(fakeModel);
+            ADD_FAILURE() << "a second calculation of the project ran";
+        } catch (const keldar::Error &error) {
+            EXPECT_TRUE(error.message().contains(QStringLiteral("is being calculated by another program")))
+                << error.what();
+        }
+        EXPECT_TRUE(runner.requests.empty());
+        EXPECT_EQ(status(QStringLiteral("000000001")), QStringLiteral("Available"));
+    }
+    // A lock left behind by a process that was killed does not block the project.
+    test::writeAll(lockPath, QByteArray("2147483000\nkeldar\n") + QSysInfo::machineHostName().toUtf8() + "\n");
+    calculate(fakeModel);
+    EXPECT_FALSE(runner.requests.empty());
+    EXPECT_FALSE(QFileInfo::exists(lockPath)) << "the lock goes with its owner";
+}
+
 TEST_F(CalculationTest, runsUpToJobsModelsAtOnceAndUpdatesEachStatusAsItsModelEnds)
 {
     execute(QStringLiteral("UPDATE Runs SET RunResults = 'Error'"));
@@ -447,13 +494,18 @@ TEST_F(CalculationTest, cancelStartsNoNewRunAndAsksWhetherToEndTheRunningOnes)
     struct Case
     {
         Button answer;
-        QString statusOfRunning; // of runs 1 and 2
-        calc::RunStep stepOfRunning;
+        QString status[2]; // of runs 1 and 2, which were going on
+        calc::RunStep step[2];
     };
     const Case cases[] = {
-        {Button::No, QStringLiteral("Available"), calc::RunStep::ModelEnded},
-        // Ended half way after writing the summary: not "Available".
-        {Button::Yes, QStringLiteral("Not available"), calc::RunStep::EndedByUser},
+        {Button::No,
+         {QStringLiteral("Available"), QStringLiteral("Available")},
+         {calc::RunStep::ModelEnded, calc::RunStep::ModelEnded}},
+        // Run 1 is ended half way after writing its summary: not "Available". Run 2 ended on
+        // its own just before: it keeps its results.
+        {Button::Yes,
+         {QStringLiteral("Not available"), QStringLiteral("Available")},
+         {calc::RunStep::EndedByUser, calc::RunStep::ModelEnded}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.answer == Button::Yes ? "end them" : "let them finish");
@@ -462,6 +514,7 @@ TEST_F(CalculationTest, cancelStartsNoNewRunAndAsksWhetherToEndTheRunningOnes)
         prompter.script({c.answer});
         FakePool pool;
         pool.waitsOf = {{QStringLiteral("000000001"), 5}, {QStringLiteral("000000002"), 5}};
+        pool.endsBeforeEndAll = QStringList{QStringLiteral("000000002")};
         pool.beforeEnd = [](const shell::ProcessRequest &request) {
             test::writeAll(request.workingFolder + QLatin1Char('/') + request.arguments.front() +
                                QStringLiteral(".sum"),
@@ -477,9 +530,9 @@ TEST_F(CalculationTest, cancelStartsNoNewRunAndAsksWhetherToEndTheRunningOnes)
                                              QStringLiteral("000000002")}));
         EXPECT_EQ(prompter.texts(), std::vector<QString>{calc::endRunningQuestion(2)});
         EXPECT_EQ(pool.endedByEndAll.size(), c.answer == Button::Yes ? 2 : 0);
-        for (int i = 0; i < 2; ++i) {
-            EXPECT_EQ(report.runs[std::size_t(i)].step, c.stepOfRunning);
-            EXPECT_EQ(report.runs[std::size_t(i)].status, c.statusOfRunning);
+        for (std::size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(report.runs[i].step, c.step[i]) << i;
+            EXPECT_EQ(report.runs[i].status, c.status[i]) << i;
         }
         // The run that never started keeps its files, so its status follows them.
         EXPECT_EQ(report.runs[2].step, calc::RunStep::NotReached);
@@ -508,8 +561,9 @@ TEST_F(CalculationTest, aFailingRunAmongParallelOnesIsReportedAndTheOthersGoOn)
     const calc::CalculationReport report = calculateInPool(pool, 3);
 
     EXPECT_EQ(pool.started, QStringList{QStringLiteral("000000003")});
-    EXPECT_EQ(prompter.texts(), (std::vector<QString>{QStringLiteral("Please select an application scheme"),
-                                                      QStringLiteral("cannot start")}));
+    EXPECT_EQ(prompter.texts(),
+              (std::vector<QString>{QStringLiteral("Run 000000001: Please select an application scheme"),
+                                    QStringLiteral("cannot start")}));
     EXPECT_EQ(report.runs[0].step, calc::RunStep::Refused);
     EXPECT_EQ(report.runs[1].step, calc::RunStep::ModelNotRun);
     EXPECT_EQ(report.runs[2].step, calc::RunStep::ModelEnded);

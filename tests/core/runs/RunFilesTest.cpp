@@ -132,3 +132,16 @@ TEST_F(RunStatusTest, aFailedMoveIsReportedAfterTryingTheRest)
     EXPECT_EQ(recycler.recycled,
               (QStringList{QStringLiteral("000000012.txw"), QStringLiteral("000000012.mob")}));
 }
+
+TEST_F(RunStatusTest, theDeletingRecyclerRemovesFilesAndFoldersAndReportsWhatStays)
+{
+    test::writeAll(path(QStringLiteral("000000012.sum")), "x");
+    QDir().mkpath(path(QStringLiteral("old/inner")));
+    test::writeAll(path(QStringLiteral("old/inner/a.txt")), "x");
+    DeletingRecycler deleter;
+    RecycleFile(deleter, path(QStringLiteral("000000012.sum")));
+    RecycleFolder(deleter, path(QStringLiteral("old")));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("000000012.sum"))));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("old"))));
+    EXPECT_THROW(deleter.recycle(path(QStringLiteral("missing.sum"))), IoError);
+}
