@@ -101,6 +101,11 @@ public:
         const QString conf = m_folder + QStringLiteral("/slurm.conf");
         QDir().mkpath(m_folder + QStringLiteral("/state"));
         QDir().mkpath(m_folder + QStringLiteral("/spool"));
+        const int controllerPort = freePort();
+        int nodePort = freePort();
+        while (nodePort == controllerPort) {
+            nodePort = freePort();
+        }
         const QString text =
             QStringLiteral("ClusterName=keldartest\n"
                            "SlurmctldHost=%1(127.0.0.1)\n"
@@ -132,8 +137,8 @@ public:
                            "PartitionName=keldar Nodes=ALL Default=YES MaxTime=INFINITE "
                            "State=UP\n")
                 .arg(host)
-                .arg(freePort())
-                .arg(freePort())
+                .arg(controllerPort)
+                .arg(nodePort)
                 .arg(socket, m_folder)
                 .arg(std::max(1, QThread::idealThreadCount()));
         test::writeAll(conf, text.toUtf8());
@@ -264,7 +269,13 @@ TEST_F(SlurmClusterTest, calculatesTheDemoOnAPrivateClusterWithTheFilesOfALocalC
         calc::followJob(calc::SlurmJobQuery({}), submission.submission.jobId, 3, {},
                         [](int milliseconds) { QThread::msleep(unsigned(std::min(milliseconds, 1000))); });
     EXPECT_TRUE(state.finished);
-    EXPECT_TRUE(state.unsuccessful.empty());
+    EXPECT_TRUE(state.known) << "squeue lost the job at once";
+    for (const auto &[task, slurmState] : state.unsuccessful) {
+        ADD_FAILURE() << "task " << task << " ended " << slurmState.toStdString() << ":\n"
+                      << test::readAll(calc::taskOutputFile(runFolder,
+                                                            submission.submission.jobId, task))
+                             .toStdString();
+    }
 
     db::UpdateAllRunResults(*dm);
     for (const char *runId : {"000000001", "000000002", "000000003"}) {
