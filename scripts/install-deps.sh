@@ -17,6 +17,8 @@ packages=(
     # Packaging: dpkg-shlibdeps computes the Debian package's library dependencies.
     dpkg-dev file
     locales
+    # Fuzzing: clang with libFuzzer and the sanitizer runtimes (the fuzz preset).
+    clang-14 libclang-rt-14-dev
     # The cluster calculation's test starts a private single-node Slurm with its own munge.
     slurm-wlm munge
 )

@@ -9,10 +9,12 @@
 #include "core/database/TdmKeldar.h"
 #include "core/graphs/GraphPages.h"
 #include "core/graphs/GraphRun.h"
+#include "core/graphs/RunComparison.h"
 #include "core/shell/Numbers.h"
 #include "core/txw/RunInputLoader.h"
 
 #include <QFileInfo>
+#include <QSaveFile>
 #include <ostream>
 
 namespace keldar::cli {
@@ -24,7 +26,9 @@ const char *const graphSummary =
     "concentration-distance, distribution, mass-balance-water, mass-balance-sediment. "
     "Selectors take an item text (\"95\") or #N; --time puts profile N (1-5) at the output time "
     "\"dd-mm-yyyy hh:mm:ss\"; --hide switches series S of chart C off (both from 1). Missing "
-    "output files are reported on standard error and give exit code 1; the file is still written.";
+    "output files are reported on standard error and give exit code 1; the file is still written. "
+    "--compare RUNID writes the comparison window of chart --chart N (from 1) with the same chart "
+    "of another run instead (flux, flow, depth and concentration charts).";
 
 namespace {
 
@@ -52,6 +56,8 @@ struct GraphArgs
     std::vector<std::pair<QString, QString>> selections; // option, value
     std::vector<std::pair<int, QString>> times;          // profile number, date-time text
     std::vector<std::pair<int, int>> hidden;             // chart, series (from 1)
+    QString compareRunId;                                // empty: no comparison
+    int chart = 1;                                       // the chart compared (from 1)
 };
 
 const QStringList selectorOptions = {QStringLiteral("distance"), QStringLiteral("sediment"),
@@ -116,7 +122,57 @@ GraphArgs parseArgs(const CommandContext &context)
         g.hidden.emplace_back(positiveInt(parts[0], QStringLiteral("the chart")),
                               positiveInt(parts[1], QStringLiteral("the series")));
     }
+    g.compareRunId = context.value(QStringLiteral("compare"));
+    if (context.isSet(QStringLiteral("chart"))) {
+        g.chart = positiveInt(context.value(QStringLiteral("chart")), QStringLiteral("the chart"));
+    }
+    if (!g.compareRunId.isEmpty() && !graphs::compareChartOf(g.kind, std::size_t(g.chart - 1))) {
+        throw UsageError{QStringLiteral("chart %1 of %2 has no comparison").arg(g.chart).arg(kindName)};
+    }
     return g;
+}
+
+// Writes the comparison of the chosen chart with the same chart of the other run. The other
+// run's missing files end it without a file, as the window then opens no comparison.
+int writeComparison(CommandContext &context, db::TdmKeldar &dm, CountingPrompter &prompter,
+                    const GraphArgs &g, const graphs::GraphPage &page,
+                    const graphs::RunContext &run)
+{
+    if (!calc::OpenProjectOfRun(dm, g.compareRunId)) {
+        context.err << context.prefix() << "there is no run '" << g.compareRunId.toStdString()
+                    << "' in a project\n";
+        return int(ExitError);
+    }
+    const graphs::RunContext otherRun = graphs::runContextOf(txw::LoadCurrentRunInput(dm));
+    const int before = prompter.count;
+    const auto other = graphs::GraphPage::create(g.kind, prompter);
+    other->open(otherRun);
+    if (prompter.count > before) {
+        return int(ExitError);
+    }
+    const graphs::RunComparison comparison = graphs::compareWithRun(
+        page, run.output.runFile, *other, otherRun.output.runFile, std::size_t(g.chart - 1));
+    QString error;
+    if (QFileInfo(g.out).suffix().toLower() == QLatin1String("json")) {
+        QSaveFile file(g.out);
+        if (file.open(QIODevice::WriteOnly) &&
+            file.write(graphs::runComparisonToJson(comparison)) >= 0 && file.commit()) {
+            return int(ExitOk);
+        }
+        error = QStringLiteral("Cannot write '") + g.out + QStringLiteral("': ") + file.errorString();
+    } else {
+        app::Sheet sheet;
+        sheet.jobTitle = QStringLiteral("Comp.") + comparison.captions.window;
+        sheet.heading = QStringLiteral("Comparison for") + comparison.captions.window;
+        sheet.layout = graphs::PageLayoutKind::TwoCharts;
+        sheet.charts = {{&comparison.main, comparison.captions.main, false},
+                        {&comparison.comparison, comparison.captions.comparison, false}};
+        if (app::saveSheetPicture(sheet, run.identification, g.out, g.size, error)) {
+            return int(ExitOk);
+        }
+    }
+    context.err << context.prefix() << error.toStdString() << "\n";
+    return int(ExitError);
 }
 
 // Applies the selector options to an opened page; throws UsageError for an unknown option or
@@ -185,6 +241,12 @@ int graphCommand(CommandContext &context)
     const auto page = graphs::GraphPage::create(g.kind, prompter);
     page->open(run);
     applySelections(*page, g);
+    if (!g.compareRunId.isEmpty()) {
+        if (prompter.count > before) {
+            return int(ExitError); // the current run's files are missing
+        }
+        return writeComparison(context, *dm, prompter, g, *page, run);
+    }
     QString error;
     if (!app::saveGraphPicture(*page, run.identification, g.out, g.size, g.blackAndWhite,
                                error)) {
@@ -241,7 +303,12 @@ const CommandRegistration graphRegistration(
       valueOption(QStringLiteral("size"), QStringLiteral("Picture size (default 1000x760)."),
                   QStringLiteral("WxH")),
       QCommandLineOption(QStringLiteral("bw"),
-                         QStringLiteral("Hatch stacked areas in black and white."))},
+                         QStringLiteral("Hatch stacked areas in black and white.")),
+      valueOption(QStringLiteral("compare"),
+                  QStringLiteral("Compare the chart with the same chart of another run."),
+                  QStringLiteral("RUNID")),
+      valueOption(QStringLiteral("chart"),
+                  QStringLiteral("The chart compared, from 1 (default 1)."), QStringLiteral("N"))},
      graphCommand});
 
 } // namespace

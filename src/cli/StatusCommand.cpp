@@ -44,7 +44,7 @@ int status(CommandContext &context)
         return int(ExitError);
     }
     db::FilterRunsOfCurrentMap(*dm);
-    db::UpdateAllRunResults(*dm);
+    const bool allUpdated = db::UpdateAllRunResults(*dm).isEmpty();
 
     db::DataSet &runs = dm->dataSet(QStringLiteral("qryRuns"));
     QJsonArray array;
@@ -61,7 +61,7 @@ int status(CommandContext &context)
     if (json) {
         context.out << QJsonDocument(array).toJson(QJsonDocument::Indented).toStdString();
     }
-    return int(ExitOk);
+    return allUpdated ? int(ExitOk) : int(ExitError);
 }
 
 const CommandRegistration statusRegistration(

@@ -113,16 +113,7 @@ OutputFiles::OutputFiles(const RunSetup &setup, const Simulation &simulation, co
     }
 }
 
-OutputFiles::~OutputFiles()
-{
-    for (auto &file : m_files) {
-        if (file->out.is_open()) {
-            file->out.close();
-        }
-        std::error_code ignored;
-        std::filesystem::remove(file->temporaryPath, ignored);
-    }
-}
+OutputFiles::~OutputFiles() = default;
 
 OutputFiles::File &OutputFiles::open(const std::string &extension,
                                      const std::vector<std::string> &header)
@@ -130,11 +121,7 @@ OutputFiles::File &OutputFiles::open(const std::string &extension,
     auto file = std::make_unique<File>();
     file->name = m_setup.baseName + "." + extension;
     file->path = (std::filesystem::path(m_folder) / file->name).string();
-    file->temporaryPath = file->path + ".part";
-    file->out.open(file->temporaryPath, std::ios::binary | std::ios::trunc);
-    if (!file->out) {
-        throw std::runtime_error("Unable to create the output file " + file->path);
-    }
+    file->out = std::make_unique<fileio::AtomicFile>(file->path);
     m_files.push_back(std::move(file));
     File &created = *m_files.back();
     line(created, standInLine);
@@ -149,7 +136,8 @@ OutputFiles::File &OutputFiles::open(const std::string &extension,
 
 void OutputFiles::line(File &file, const std::string &text)
 {
-    file.out << text << "\r\n";
+    file.out->write(text);
+    file.out->write("\r\n");
 }
 
 std::string OutputFiles::head(Hour time) const
@@ -262,19 +250,10 @@ void OutputFiles::recordMonth(const MonthTotals &month)
 void OutputFiles::commit()
 {
     for (auto &file : m_files) {
-        file->out.flush();
-        const bool good = static_cast<bool>(file->out);
-        file->out.close();
-        if (!good || file->out.fail()) {
-            throw std::runtime_error("Unable to write the output file " + file->path);
-        }
+        file->out->finish();
     }
     for (auto &file : m_files) {
-        std::error_code error;
-        std::filesystem::rename(file->temporaryPath, file->path, error);
-        if (error) {
-            throw std::runtime_error("Unable to write the output file " + file->path);
-        }
+        file->out->commit();
     }
 }
 

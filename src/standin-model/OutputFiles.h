@@ -3,7 +3,8 @@
 #include "RunSetup.h"
 #include "Simulation.h"
 
-#include <fstream>
+#include "fileio/AtomicFile.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,8 +12,8 @@
 namespace keldar::standin {
 
 /// The output files the input's switches ask for, written while the simulation runs. Each file
-/// is written under a temporary name and renamed into place by `commit`; files not committed
-/// are removed when this object goes away.
+/// is written under a temporary name and renamed into place by `commit` once every file is
+/// complete; files not committed are removed when this object goes away.
 class OutputFiles
 {
 public:
@@ -25,7 +26,8 @@ public:
     void record(Hour time);
     /// Writes one month to the monthly file.
     void recordMonth(const MonthTotals &month);
-    /// Closes every file and renames it into place. Throws std::runtime_error on a write error.
+    /// Finishes every file, then renames each into place. Throws fileio::WriteError (a
+    /// std::runtime_error naming the file and the cause) on a write error.
     void commit();
 
     /// Names of the files this run writes ("000000012.cwa", ...), in writing order.
@@ -35,9 +37,8 @@ private:
     struct File
     {
         std::string name;
-        std::string temporaryPath;
         std::string path;
-        std::ofstream out;
+        std::unique_ptr<fileio::AtomicFile> out;
     };
     File &open(const std::string &extension, const std::vector<std::string> &header);
     void line(File &file, const std::string &text);

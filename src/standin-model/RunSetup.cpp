@@ -1,5 +1,7 @@
 #include "RunSetup.h"
 
+#include "fileio/RunFileName.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -219,11 +221,6 @@ double RunSetup::totalLengthM() const
     return std::accumulate(segmentLengthsM.begin(), segmentLengthsM.end(), 0.0);
 }
 
-std::string paddedRunId(const std::string &runId)
-{
-    return runId.size() >= 9 ? runId : std::string(9 - runId.size(), '0') + runId;
-}
-
 const std::vector<std::string> &supportedSwitches()
 {
     static const std::vector<std::string> names = {"op_hyb", "op_mfl", "op_cwa", "op_cs1", "op_mwa",
@@ -236,7 +233,7 @@ RunSetup readRunSetup(const InputFile &input, const std::string &runId,
 {
     RunSetup setup;
     setup.runId = runId;
-    setup.baseName = paddedRunId(runId);
+    setup.baseName = fileio::paddedRunId(runId);
     setup.projectName = input.optionalText(runSection, "prname");
     setup.locationName = std::string(trim(input.optionalText(runSection, "locname")));
     setup.runComment = input.optionalText(runSection, "runcom");

@@ -78,9 +78,6 @@ struct RunSetup
     double totalLengthM() const;
 };
 
-/// The file base name of a run: `runId` left-padded with '0' to 9 characters.
-std::string paddedRunId(const std::string &runId);
-
 /// Takes the values the stand-in needs from the input file. Throws InputError when a value is
 /// missing or unusable; adds warnings for values it replaces or ignores.
 RunSetup readRunSetup(const InputFile &input, const std::string &runId,

@@ -2,6 +2,7 @@
 
 #include "InputFile.h"
 #include "OutputFiles.h"
+#include "fileio/RunFileName.h"
 
 #include <filesystem>
 #include <memory>
@@ -49,10 +50,10 @@ std::vector<std::string> errorFileLines(const std::string &runId, const std::str
 
 void simulate(const std::string &folder, const std::string &runId, std::vector<std::string> &warnings)
 {
-    const std::filesystem::path base = std::filesystem::path(folder) / paddedRunId(runId);
+    const std::filesystem::path base = std::filesystem::path(folder) / fileio::paddedRunId(runId);
     const std::string inputPath = base.string() + ".txw";
     if (!std::filesystem::exists(inputPath)) {
-        throw InputError("The input file " + paddedRunId(runId) + ".txw is missing from the folder " +
+        throw InputError("The input file " + fileio::paddedRunId(runId) + ".txw is missing from the folder " +
                          folder + ".");
     }
     const InputFile input = InputFile::read(inputPath);
@@ -113,13 +114,13 @@ void simulate(const std::string &folder, const std::string &runId, std::vector<s
 
 int runModel(const std::string &folder, const std::string &runId, std::ostream &messages)
 {
-    if (!isPlainFileName(runId)) {
+    if (!fileio::isUsableRunId(runId)) {
         messages << "Usage: keldar_focus RUNID\n"
                  << "Runs the stand-in model for the run whose input file <RUNID padded with 0 to 9 "
                     "characters>.txw lies in the working folder.\n";
         return exitUsage;
     }
-    const std::string baseName = paddedRunId(runId);
+    const std::string baseName = fileio::paddedRunId(runId);
     const std::string errorPath = (std::filesystem::path(folder) / (baseName + ".err")).string();
     std::vector<std::string> warnings;
     std::string error;

@@ -1,5 +1,7 @@
 #include "Text.h"
 
+#include "fileio/AtomicFile.h"
+
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -27,12 +29,22 @@ const std::int64_t epochOffset = daysFromCivil(1900, 1, 1);
 
 std::string toChars(double value, std::chars_format format, int precision)
 {
-    std::array<char, 64> buffer{};
+    // A value that is not finite (an overflow from input far out of range) never reaches a
+    // file: the run stops with an error instead of ending normally with "nan" in its results.
+    if (!std::isfinite(value)) {
+        throw InputError("A result of the simulation is not a finite number; an input value is "
+                         "out of range. The simulation stops.");
+    }
+    std::array<char, 512> buffer{};
     if (value == 0.0) {
         value = 0.0; // never "-0"
     }
     const auto result =
         std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format, precision);
+    if (result.ec != std::errc()) {
+        throw InputError("A result of the simulation is too large to be written. The simulation "
+                         "stops.");
+    }
     return std::string(buffer.data(), result.ptr);
 }
 } // namespace
@@ -265,25 +277,12 @@ std::string timeStamp(Hour hour)
 
 void writeLines(const std::string &path, const std::vector<std::string> &lines)
 {
-    const std::string temporary = path + ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        for (const std::string &line : lines) {
-            out << line << "\r\n";
-        }
-        out.flush();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            throw std::runtime_error("Unable to write the file " + path);
-        }
+    fileio::AtomicFile file(path);
+    for (const std::string &line : lines) {
+        file.write(line);
+        file.write("\r\n");
     }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        throw std::runtime_error("Unable to write the file " + path);
-    }
+    file.commit();
 }
 
 } // namespace keldar::standin

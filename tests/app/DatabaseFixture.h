@@ -48,6 +48,20 @@ protected:
         ASSERT_TRUE(query.exec()) << sql.toStdString();
     }
 
+    /// The first value of a query's first row (invalid when there is none).
+    QVariant scalar(const QString &sql, const QVariantList &values = {})
+    {
+        QSqlQuery query(dm->database());
+        query.prepare(sql);
+        for (const QVariant &value : values) {
+            query.addBindValue(value);
+        }
+        if (!query.exec() || !query.next()) {
+            return {};
+        }
+        return query.value(0);
+    }
+
     QString path(const QString &name = QString()) const
     {
         return name.isEmpty() ? m_dir.path() : m_dir.filePath(name);

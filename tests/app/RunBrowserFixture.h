@@ -72,19 +72,6 @@ protected:
 
     db::DataSet &runs() { return dm->dataSet(QStringLiteral("qryRuns")); }
 
-    QVariant scalar(const QString &sql, const QVariantList &values = {})
-    {
-        QSqlQuery query(dm->database());
-        query.prepare(sql);
-        for (const QVariant &value : values) {
-            query.addBindValue(value);
-        }
-        if (!query.exec() || !query.next()) {
-            return {};
-        }
-        return query.value(0);
-    }
-
     DeletingRecycler recycler;
     db::FixedClock clock{QDateTime(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC)};
     shell::QProcessRunner runner{50};

@@ -108,7 +108,7 @@ TEST_F(RunBrowser, showsTheRunsOfTheProjectWithItsControls)
         {"sbtClose", " Close"},
         {"mniSelectallRuns", "&Select all Runs"},
         {"mniDeselectallRuns", "&Deselect all Runs"},
-        {"mniDeleteoutputofselectedRun", "&Delete output of selected Run"},
+        {"mniDeleteoutputofselectedRun", "Delete &output of selected Run"},
         {"mniAbout", "&About..."},
     };
     for (const auto &[name, caption] : actions) {
@@ -430,12 +430,12 @@ TEST_F(RunBrowser, anotherWaterBodyGivesOtherSegments)
 
 TEST_F(RunBrowser, theRunsFilesAreShownAndTheirOutputRemoved)
 {
-    keldar::app::TfrmMain &w = openWindow();
     const QString folder = projectFolder() + QStringLiteral("/keldar/");
     keldar::test::writeAll(folder + QStringLiteral("000000001.err"),
                            "* Warning and error messages\r\nEnd of simulation\r\n");
     keldar::test::writeAll(folder + QStringLiteral("000000001.sum"), "summary\r\n");
     keldar::test::writeAll(folder + QStringLiteral("000000001.ech"), "echo\r\n");
+    keldar::app::TfrmMain &w = openWindow();
 
     QString title;
     keldar::test::onNextModal<keldar::app::FileViewWindow>(
@@ -446,12 +446,26 @@ TEST_F(RunBrowser, theRunsFilesAreShownAndTheirOutputRemoved)
     w.findChild<QAction *>(QStringLiteral("mniErrorFile"))->trigger();
     EXPECT_TRUE(title.contains(QStringLiteral("000000001.err"))) << title.toStdString();
 
+    // The status shows the files: the report can be made.
+    ASSERT_TRUE(w.findChild<QWidget *>(QStringLiteral("btnReport"))->isEnabled());
+    w.findChild<QAction *>(QStringLiteral("mniDeleteoutputofselectedRun"))->trigger();
+    ASSERT_EQ(prompter.shown.size(), 1u) << "deleting asks first";
+    EXPECT_TRUE(prompter.shown[0].text.startsWith(
+        QStringLiteral("Delete the output of run 000000001 ?")));
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("000000001.sum"))) << "answered No";
+
+    prompter.shown.clear();
+    prompter.script({Button::Yes});
     w.findChild<QAction *>(QStringLiteral("mniDeleteoutputofselectedRun"))->trigger();
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("000000001.err")));
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("000000001.sum")));
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("000000001.ech")));
     EXPECT_EQ(recycler.recycled.size(), 3);
-    EXPECT_TRUE(prompter.shown.empty()) << shownTexts();
+    EXPECT_EQ(prompter.shown.size(), 1u) << shownTexts();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT RunResults FROM Runs WHERE RunID = '000000001'"))
+                  .toString(),
+              QStringLiteral("Not available"));
+    EXPECT_FALSE(w.findChild<QWidget *>(QStringLiteral("btnReport"))->isEnabled());
 }
 
 TEST_F(RunBrowser, opensModallyForTheProjectManager)

@@ -1,6 +1,7 @@
 #include "cli/Command.h"
 #include "core/database/DatabaseSetup.h"
 #include "core/database/SqlUtil.h"
+#include "support/SmallTmpfs.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -123,4 +124,27 @@ TEST_F(ExportCommandTest, anUnknownRunOrAWrongCommandLineFails)
     EXPECT_EQ(run({QStringLiteral("export")}), ExitUsage);
     EXPECT_EQ(run({QStringLiteral("export"), QStringLiteral("000000001"), QStringLiteral("--dir")}),
               ExitUsage);
+}
+
+TEST_F(ExportCommandTest, aFullDiskKeepsTheOldFilesAndFails)
+{
+    const keldar::test::SmallTmpfs disk;
+    if (!disk.isMounted()) {
+        GTEST_SKIP() << disk.reason();
+    }
+    const QString dir = QString::fromStdString(disk.path());
+    ASSERT_EQ(run({QStringLiteral("export"), QStringLiteral("000000001"), QStringLiteral("--dir"),
+                   dir}),
+              ExitOk)
+        << err.str();
+    const QString input = dir + QStringLiteral("/000000001.txw");
+    const QByteArray good = keldar::test::readAll(input);
+    ASSERT_TRUE(good.startsWith(fileHeader));
+    disk.fill();
+    EXPECT_EQ(run({QStringLiteral("export"), QStringLiteral("000000001"), QStringLiteral("--dir"),
+                   dir}),
+              ExitError);
+    EXPECT_NE(err.str().find("000000001.txw"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("No space left on device"), std::string::npos) << err.str();
+    EXPECT_EQ(keldar::test::readAll(input), good);
 }

@@ -34,6 +34,8 @@ protected:
             const QString e = QString::fromLatin1(ext);
             ASSERT_TRUE(QFile::copy(fixture(QStringLiteral("graphs/run1.") + e),
                                     folder + QStringLiteral("/000000001.") + e));
+            ASSERT_TRUE(QFile::copy(fixture(QStringLiteral("graphs/run1.") + e),
+                                    folder + QStringLiteral("/000000003.") + e));
         }
     }
 
@@ -153,4 +155,31 @@ TEST_F(GraphCommandTest, theProgramDrawsPicturesAndThePrintedPage)
     EXPECT_NE(image.pixel(320, 100), image.pixel(0, 0)); // something drawn on the white
     EXPECT_TRUE(keldar::test::readAll(path(QStringLiteral("g.svg"))).contains("<svg"));
     EXPECT_TRUE(keldar::test::readAll(path(QStringLiteral("g.pdf"))).startsWith("%PDF"));
+}
+
+TEST_F(GraphCommandTest, comparesAChartWithTheSameChartOfAnotherRun)
+{
+    const QJsonObject doc =
+        json({QStringLiteral("concentration-time"), QStringLiteral("--compare"),
+              QStringLiteral("000000003"), QStringLiteral("--chart"), QStringLiteral("1"),
+              QStringLiteral("--hide"), QStringLiteral("1.2")});
+    EXPECT_EQ(doc[QStringLiteral("caption")].toString(),
+              QStringLiteral(" Concentration of pesticide in water, f(t) "));
+    const QString folder = path(QStringLiteral("projects/Demo/keldar/"));
+    EXPECT_EQ(chart(doc, 0)[QStringLiteral("groupCaption")].toString(),
+              QStringLiteral("Run : ") + folder + QStringLiteral("000000001.cwa,  at distance: 25 "));
+    EXPECT_EQ(chart(doc, 1)[QStringLiteral("groupCaption")].toString(),
+              QStringLiteral("Run : ") + folder + QStringLiteral("000000003.cwa,  at distance: 25 "));
+    EXPECT_EQ(chart(doc, 1)[QStringLiteral("series")].toArray().size(), 3); // 1.2 is off
+
+    // The pond run has no output: no comparison is written.
+    EXPECT_EQ(run({QStringLiteral("graph"), QStringLiteral("000000001"),
+                   QStringLiteral("water-mass-flux"), QStringLiteral("--compare"),
+                   QStringLiteral("000000002"), QStringLiteral("--out"), path(QStringLiteral("c.json"))}),
+              1);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("c.json"))));
+    EXPECT_EQ(run({QStringLiteral("graph"), QStringLiteral("000000001"),
+                   QStringLiteral("distribution"), QStringLiteral("--compare"),
+                   QStringLiteral("000000003"), QStringLiteral("--out"), path(QStringLiteral("c.json"))}),
+              2);
 }

@@ -103,17 +103,32 @@ TEST_F(StatusCommandTest, unknownProjectsAndBadCommandLinesAreRefused)
               ExitUsage);
 }
 
-TEST_F(StatusCommandTest, aRunThatCannotNameAFileChangesNothing)
+TEST_F(StatusCommandTest, aRunThatCannotNameAFileKeepsItsStatusAndTheOthersGoOn)
 {
     execute(QStringLiteral("UPDATE Runs SET RunResults = 'Error' WHERE RunID = '000000010'"));
-    execute(QStringLiteral("UPDATE Runs SET RunID = 'a/b' WHERE RunID = '000000012'"));
+    execute(QStringLiteral("UPDATE Runs SET RunResults = 'Available', RunID = 'x\"y' "
+                           "WHERE RunID = '000000012'"));
     EXPECT_EQ(run({QStringLiteral("status"), QStringLiteral("Alpha")}), ExitError);
-    EXPECT_NE(err.str().find("The run identifier 'a/b' cannot be used as a file name."),
+    EXPECT_NE(err.str().find("The run identifier 'x\"y' cannot be used as a file name"),
               std::string::npos)
         << err.str();
+    EXPECT_EQ(out.str(), "000000010\tAvailable\n"
+                         "000000011\tError\n"
+                         "x\"y\tAvailable\n");
+}
+
+TEST_F(StatusCommandTest, aMissingProjectFolderIsAnErrorThatChangesNoStatus)
+{
+    ASSERT_EQ(run({QStringLiteral("status"), QStringLiteral("Alpha")}), ExitOk) << err.str();
+    ASSERT_TRUE(QDir().rename(root + QStringLiteral("/Alpha"), root + QStringLiteral("/Gone")));
+    EXPECT_EQ(run({QStringLiteral("status"), QStringLiteral("Alpha")}), ExitError);
+    EXPECT_NE(err.str().find("Unable to find the project directory"), std::string::npos)
+        << err.str();
+    ASSERT_TRUE(QDir().rename(root + QStringLiteral("/Gone"), root + QStringLiteral("/Alpha")));
     ASSERT_EQ(run({QStringLiteral("runs"), QStringLiteral("Alpha"), QStringLiteral("--json")}),
               ExitOk);
     const QJsonArray runs = QJsonDocument::fromJson(QByteArray::fromStdString(out.str())).array();
     ASSERT_EQ(runs.size(), 3);
-    EXPECT_EQ(runs[0].toObject()[QStringLiteral("RunResults")].toString(), QStringLiteral("Error"));
+    EXPECT_EQ(runs[0].toObject()[QStringLiteral("RunResults")].toString(),
+              QStringLiteral("Available"));
 }

@@ -282,6 +282,15 @@ TEST(QvrCli, batchPrintsOneLinePerInputLineAndGoesOnAfterErrors)
                          "\"1.785\"}, \"limit\": 1, \"messages\": []}\n");
 }
 
+TEST(QvrCli, batchOnAFolderIsAnError)
+{
+    TestFolder folder;
+    const CliRun onFolder = run({"batch", folder.path().string()});
+    EXPECT_EQ(onFolder.code, 4);
+    EXPECT_NE(onFolder.err.find("it is a folder"), std::string::npos) << onFolder.err;
+    EXPECT_EQ(onFolder.out, "");
+}
+
 TEST(QvrCli, programReturnsTheExitCodes)
 {
     TestFolder folder;

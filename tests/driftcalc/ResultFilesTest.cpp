@@ -177,24 +177,62 @@ TEST(RunIndex, folderAndWriteErrorsLeaveTheIndexAlone)
                                         "exist and could not be created.");
     EXPECT_EQ(store.counters()[1], 0);
 
-    // The result file cannot be written: its temporary name is taken by a folder.
-    fs::create_directories(folder.path() / "qvr_fcs" / "FCS0001.dat.tmp");
-    const SaveResult failed = store.save(Family::Focus, focusPotatoesNozzles(), refuse);
+    // The result file cannot be written: its name is taken by a folder.
+    fs::create_directories(folder.path() / "qvr_fcs" / "FCS0001.dat" / "inside");
+    const SaveResult failed =
+        store.save(Family::Focus, focusPotatoesNozzles(), [](const std::string &) { return true; });
     EXPECT_EQ(failed.status, SaveStatus::WriteError);
     ASSERT_EQ(failed.messages.size(), 1U);
     EXPECT_EQ(failed.messages[0].text, "Drift results could not be written to file.");
-    EXPECT_FALSE(fs::exists(folder.path() / "qvr_fcs" / "FCS0001.dat"));
+    EXPECT_TRUE(fs::is_directory(folder.path() / "qvr_fcs" / "FCS0001.dat"));
     EXPECT_EQ(readFile(folder.path() / "QVRrunx.dat"), renderRunIndex({0, 0, 0}));
 
     // The index cannot be rewritten after a save: the result stays, the error is reported.
-    fs::create_directories(folder.path() / "QVRrunx.dat.tmp");
+    fs::remove(folder.path() / "QVRrunx.dat");
+    fs::create_directories(folder.path() / "QVRrunx.dat" / "inside");
     const SaveResult noIndex = store.save(Family::Ctb, ctbFruitLeafless(), refuse);
     EXPECT_EQ(noIndex.status, SaveStatus::Written);
     EXPECT_FALSE(noIndex.indexWritten);
     ASSERT_EQ(noIndex.messages.size(), 2U);
     EXPECT_EQ(noIndex.messages[1].text, "Run-index file could not be created");
     EXPECT_TRUE(fs::exists(folder.path() / "qvr_ctb" / "CTB0001.dat"));
-    EXPECT_EQ(readFile(folder.path() / "QVRrunx.dat"), renderRunIndex({0, 0, 0}));
+    EXPECT_TRUE(fs::is_directory(folder.path() / "QVRrunx.dat"));
+}
+
+TEST(RunIndex, twoProgramsSavingInOneFolderNeverOverwriteEachOther)
+{
+    TestFolder folder;
+    ResultStore first(folder.path());
+    ResultStore second(folder.path());
+    first.startUp();
+    second.startUp();
+    bool asked = false;
+    const auto ask = [&](const std::string &) {
+        asked = true;
+        return true;
+    };
+    EXPECT_EQ(first.saveWithLock(Family::Nl, nlPotato(), ask).fileName, "qvr_nl/NL0001.dat");
+    // The second program read the index before the first saved: it takes the next number.
+    const SaveResult next = second.saveWithLock(Family::Nl, nlPotato(), ask);
+    EXPECT_EQ(next.status, SaveStatus::Written);
+    EXPECT_EQ(next.fileName, "qvr_nl/NL0002.dat");
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(readFile(folder.path() / "QVRrunx.dat"), renderRunIndex({0, 2, 0}));
+
+    // While another program holds the lock nothing is saved.
+    {
+        const RunIndexLock other(folder.path());
+        ASSERT_TRUE(other.held());
+        const SaveResult locked = first.saveWithLock(Family::Nl, nlPotato(), ask);
+        EXPECT_EQ(locked.status, SaveStatus::WriteError);
+        ASSERT_EQ(locked.messages.size(), 1U);
+        EXPECT_EQ(locked.messages[0].text, indexLockedText);
+        EXPECT_FALSE(fs::exists(folder.path() / "qvr_nl" / "NL0003.dat"));
+    }
+    // A lock left by a program that was killed does not block saving.
+    writeFile(folder.path() / "QVRrunx.lck", "2147483000\n");
+    EXPECT_EQ(first.saveWithLock(Family::Nl, nlPotato(), ask).status, SaveStatus::Written);
+    EXPECT_FALSE(fs::exists(folder.path() / "QVRrunx.lck"));
 }
 
 TEST(RunIndex, unusableIndexTurnsSavingOff)
@@ -202,8 +240,7 @@ TEST(RunIndex, unusableIndexTurnsSavingOff)
     {
         // An index that cannot be created is not reported as created.
         TestFolder folder;
-        fs::create_directories(folder.path() / "QVRrunx.dat.tmp");
-        ResultStore store(folder.path());
+        ResultStore store(folder.path() / "no such folder");
         const Messages m = store.startUp();
         EXPECT_EQ(store.indexState(), IndexState::NotCreated);
         EXPECT_FALSE(store.savingPossible());

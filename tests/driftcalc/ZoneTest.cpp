@@ -1,4 +1,5 @@
 #include "driftcalc/model/Drift.h"
+#include "driftcalc/model/Format.h"
 #include "driftcalc/model/Scenarios.h"
 #include "driftcalc/model/Zone.h"
 
@@ -104,6 +105,24 @@ TEST(Zone, noZoneNecessaryBelowZero)
     const ZoneResult bulb = CalculateZone(focusSituation(19, 0, 0), 60.0);
     EXPECT_EQ(bulb.outcome, ZoneOutcome::NotNecessary);
     EXPECT_NEAR(bulb.x, -0.22, 1e-12);
+}
+
+TEST(Zone, aZoneOfExactlyZeroIsAZoneNotNoZone)
+{
+    TSituation s = nlSituation(0, 0);
+    const ZoneResult before = CalculateZone(s, 1.0);
+    ASSERT_EQ(before.outcome, ZoneOutcome::Found);
+    // A bank as wide as the zone was puts the zone at exactly 0 m (same x: the drift does not
+    // depend on the bank).
+    s.WaterBody.BankWidth =
+        before.x - s.Crop.NozzleToEdge - s.Crop.EdgeToBank + s.Crop.CropFreeZone;
+    const ZoneResult zero = CalculateZone(s, 1.0);
+    EXPECT_EQ(zero.x, before.x);
+    EXPECT_EQ(zero.zone, 0.0);
+    EXPECT_EQ(zero.outcome, ZoneOutcome::Found);
+    EXPECT_EQ(zero.text, " " + formatLength(0.0));
+    for (const Message &m : zero.messages)
+        EXPECT_EQ(m.text.find("No crop free zone necessary"), std::string::npos);
 }
 
 TEST(Zone, stopsAtTheFirstHundredthBelowTheLimitForRandomLimits)

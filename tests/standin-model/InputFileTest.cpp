@@ -1,3 +1,4 @@
+#include "fileio/RunFileName.h"
 #include "InputFile.h"
 #include "RunSetup.h"
 #include "Text.h"
@@ -78,6 +79,6 @@ TEST(StandinText, formatsAndParsesModelDates)
     EXPECT_FALSE(parseFileDate("29-Feb-1991", false).has_value());
     EXPECT_FALSE(parseFileDate("05-Jan-1981-24", true).has_value());
     EXPECT_EQ(scientific(0.0015, 4), "1.5000E-03");
-    EXPECT_EQ(paddedRunId("12"), "000000012");
-    EXPECT_EQ(paddedRunId("00001d_pa"), "00001d_pa");
+    EXPECT_EQ(keldar::fileio::paddedRunId("12"), "000000012");
+    EXPECT_EQ(keldar::fileio::paddedRunId("00001d_pa"), "00001d_pa");
 }

@@ -258,6 +258,24 @@ TEST_F(StandinProgram, conservesMass)
         ASSERT_EQ(w[8], s[6]);
         ASSERT_EQ(w[7], s[8]);
         lastRemaining = number(w[13]) + number(s[11]);
+        // Each file balances on its own: gains - losses = remaining, and the gains and losses
+        // are the sums of their columns.
+        const double waterGains = number(w[4]) + number(w[5]) + number(w[6]) + number(w[7]);
+        const double waterLosses =
+            number(w[8]) + number(w[9]) + number(w[10]) + number(w[11]) + number(w[12]);
+        ASSERT_NEAR(number(w[2]), waterGains, 1e-5 * std::max(waterGains, 1e-12)) << w[0];
+        ASSERT_NEAR(number(w[3]), waterLosses, 1e-5 * std::max(waterLosses, 1e-12)) << w[0];
+        ASSERT_NEAR(number(w[2]) - number(w[3]), number(w[13]),
+                    1e-5 * std::max(number(w[2]), 1e-12))
+            << w[0];
+        const double sedimentGains = number(s[4]) + number(s[5]) + number(s[6]) + number(s[7]);
+        const double sedimentLosses = number(s[8]) + number(s[9]) + number(s[10]);
+        ASSERT_NEAR(number(s[2]), sedimentGains, 1e-5 * std::max(sedimentGains, 1e-12)) << s[0];
+        ASSERT_NEAR(number(s[3]), sedimentLosses, 1e-5 * std::max(sedimentLosses, 1e-12))
+            << s[0];
+        ASSERT_NEAR(number(s[2]) - number(s[3]), number(s[11]),
+                    1e-5 * std::max(number(s[2]), 1e-12))
+            << s[0];
     }
     const auto &last = water.back();
     EXPECT_DOUBLE_EQ(number(last[5]), 0.2); // 2 mg/m2 on 100 m x 1 m of water surface
@@ -365,6 +383,14 @@ TEST_F(StandinProgram, malformedInputStopsWithAnErrorAndNoNormalEnd)
         {"bad date", replaced("'31-Jan-1992'", "'31-Feb-1992'"), "simulation period"},
         {"truncated", original.substr(0, original.size() / 2), "no end line"},
         {"bad event", replaced("'05-Jan-1992-09'", "'05-Jan-1992-xx'"), "Spray-drift event 1"},
+        {"overflow",
+         [&] {
+             // A water depth far out of range overflows the cross-section.
+             std::string text = replaced("wdh = 0.30", "wdh = 1e300");
+             const std::size_t at = text.find("sisl    = 0.0E+0");
+             return text.replace(at, 16, "sisl    = 1.0   ");
+         }(),
+         "not a finite number"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -398,6 +424,9 @@ TEST_F(StandinProgram, refusesAMissingOrUnsafeRunIdAndAnswersHelpAndVersion)
 {
     EXPECT_EQ(run(""), 2);
     EXPECT_EQ(run("../12"), 2);
+    // Padded by bytes this would name another file than the one written for it.
+    EXPECT_EQ(run("caf\xc3\xa9"), 2);
+    EXPECT_EQ(run("'x\"y'"), 2);
     EXPECT_EQ(run("--bogus"), 2);
     EXPECT_NE(readText(file("stderr.txt")).find("unknown option --bogus"), std::string::npos);
     EXPECT_EQ(run("12 13"), 2);

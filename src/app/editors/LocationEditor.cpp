@@ -125,15 +125,7 @@ void LocationEditor::build()
                                      {QStringLiteral("Name"), QStringLiteral("Name")},
                                      {QStringLiteral("Country"), QStringLiteral("Country")}},
                                     this);
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("grdLocations"));
-    m_grid->setModel(m_model);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->hide();
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    followCurrentRow(*m_grid, *m_model, m_prompter);
+    m_grid = browseGrid(*this, QStringLiteral("grdLocations"), *m_model, m_prompter);
 
     m_navigator = new NavigatorBar(m_join, m_prompter, this);
     m_navigator->setObjectName(QStringLiteral("navLocations"));
@@ -259,12 +251,7 @@ void LocationEditor::build()
     auto *top = new QHBoxLayout;
     top->addLayout(browse, 3);
     top->addLayout(form, 2);
-    auto *close = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    close->button(QDialogButtonBox::Close)->setObjectName(QStringLiteral("btnClose"));
-    connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addWidget(close);
+    layOutWithCloseButton(*this, top);
     resize(900, 520);
 }
 

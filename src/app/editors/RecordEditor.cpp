@@ -206,6 +206,32 @@ void editComment(QWidget *parent, db::TdmKeldar &dm, Prompter &prompter, DataSet
     });
 }
 
+QTableView *browseGrid(QWidget &parent, const QString &objectName, DataSetTableModel &model,
+                       Prompter &prompter)
+{
+    auto *grid = new QTableView(&parent);
+    grid->setObjectName(objectName);
+    grid->setModel(&model);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->setMinimumWidth(240);
+    followCurrentRow(*grid, model, prompter);
+    return grid;
+}
+
+void layOutWithCloseButton(QDialog &dialog, QLayout *content)
+{
+    auto *close = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+    close->button(QDialogButtonBox::Close)->setObjectName(QStringLiteral("btnClose"));
+    QObject::connect(close, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addLayout(content, 1);
+    layout->addWidget(close);
+}
+
 void fillLookup(db::TdmKeldar &dm, QComboBox &combo, const LookupSource &source)
 {
     const QString display =
@@ -232,16 +258,7 @@ RecordEditor::RecordEditor(db::TdmKeldar &dm, Prompter &prompter, EditorSpec spe
     runGuarded(m_prompter, [this] { m_dm.OpenUnfiltered(m_dataSet); });
 
     m_model = new DataSetTableModel(m_dataSet, m_prompter, m_spec.gridColumns, this);
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(m_spec.gridName);
-    m_grid->setModel(m_model);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->hide();
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_grid->setMinimumWidth(240);
-    followCurrentRow(*m_grid, *m_model, m_prompter);
+    m_grid = browseGrid(*this, m_spec.gridName, *m_model, m_prompter);
 
     m_copy = new QPushButton(QStringLiteral("Copy"), this);
     m_copy->setObjectName(QStringLiteral("btnCopy"));
@@ -280,12 +297,7 @@ RecordEditor::RecordEditor(db::TdmKeldar &dm, Prompter &prompter, EditorSpec spe
     top->addLayout(browse, 1);
     top->addLayout(edits, 1);
 
-    auto *close = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    close->button(QDialogButtonBox::Close)->setObjectName(QStringLiteral("btnClose"));
-    connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addWidget(close);
+    layOutWithCloseButton(*this, top);
 
     applyOpeningState();
 }

@@ -25,6 +25,7 @@
 class QComboBox;
 class QGridLayout;
 class QHBoxLayout;
+class QLayout;
 class QPushButton;
 class QTableView;
 class QVBoxLayout;
@@ -138,6 +139,12 @@ bool writeNewRecord(db::TdmKeldar &dm, Prompter &prompter, const std::vector<db:
 /// the window open (a refused value, "Cancel", a failed post).
 bool allowEditorClose(QWidget &window, Prompter &prompter,
                       const std::vector<db::DataSet *> &tables);
+
+/// A read-only grid of whole rows over `model`, kept on the data set's current row.
+QTableView *browseGrid(QWidget &parent, const QString &objectName, DataSetTableModel &model,
+                       Prompter &prompter);
+/// Lays out an editor: `content` above a "Close" button (btnClose) that closes the dialog.
+void layOutWithCloseButton(QDialog &dialog, QLayout *content);
 
 /// Edits the Comment column of the data set's current row in the comment window and posts it
 /// with the guards suspended.

@@ -242,7 +242,7 @@ WaterBodyEditor::WaterBodyEditor(db::TdmKeldar &dm, Prompter &prompter, QWidget 
     m_picture = new QLabel(QStringLiteral("(No picture present)"), panel);
     m_picture->setObjectName(QStringLiteral("imgWaterBody"));
     m_picture->setAlignment(Qt::AlignCenter);
-    m_picture->setMinimumSize(240, 150);
+    m_picture->setMinimumSize(320, 200);
     m_picture->setWordWrap(true);
     m_magnify = new QPushButton(QStringLiteral("Magnify"), panel);
     m_magnify->setObjectName(QStringLiteral("BtnMagnify"));

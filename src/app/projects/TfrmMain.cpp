@@ -278,7 +278,7 @@ void TfrmMain::buildMenus(QMenuBar &menuBar)
          &TfrmMain::mniDeselectallRunsClick);
     runs->addSeparator();
     QAction *deleteOutput = item(runs, QStringLiteral("mniDeleteoutputofselectedRun"),
-                                 QStringLiteral("&Delete output of selected Run"),
+                                 QStringLiteral("Delete &output of selected Run"),
                                  &TfrmMain::mniDeleteoutputofselectedRunClick);
     deleteOutput->setToolTip(QStringLiteral("Remove files, to the recyclebin"));
     deleteOutput->setStatusTip(deleteOutput->toolTip());
@@ -756,8 +756,22 @@ void TfrmMain::mniDeleteoutputofselectedRunClick()
     if (!hasRuns()) {
         return;
     }
-    guarded([this] { db::RecycleRunOutputs(m_env.dm, m_env.recycler); });
+    db::DataSet &runs = m_env.dm.dataSet(QStringLiteral("qryRuns"));
+    const QString runId = runs.text(QStringLiteral("RunID"));
+    if (m_env.prompter.ask(MessageKind::Confirmation,
+                           QStringLiteral("Delete the output of run %1 ?\r\nIts files are moved "
+                                          "to the recycle bin.")
+                               .arg(runId),
+                           {Button::Yes, Button::No}, Button::No) != Button::Yes) {
+        return;
+    }
+    guarded([this] {
+        if (db::RecycleRunOutputs(m_env.dm, m_env.recycler)) {
+            db::UpdateRunResult(m_env.dm);
+        }
+    });
     m_editor->tbsRunStatusShow();
+    UpdateControlStates();
 }
 
 // --- other commands and closing ----------------------------------------------------------------

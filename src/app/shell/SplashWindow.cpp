@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <algorithm>
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -67,6 +68,22 @@ SplashWindow::SplashWindow(const QString &versionText, const QString &noticeText
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer1"));
     m_timer->setInterval(200);
+    qApp->installEventFilter(this);
+}
+
+bool SplashWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && watched != this && isVisible()) {
+        const auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && widget->isWindow() && !widget->windowFlags().testFlag(Qt::ToolTip)) {
+            hide();
+            if (m_cursorSet) {
+                QApplication::restoreOverrideCursor();
+                m_cursorSet = false;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 SplashWindow::~SplashWindow()
@@ -89,7 +106,9 @@ void SplashWindow::showAndWait()
         m_cursorSet = true;
     }
     QApplication::processEvents();
-    waitProcessingEvents(minimumShowMs - m_shown.elapsed());
+    while (isVisible() && m_shown.elapsed() < minimumShowMs) {
+        waitProcessingEvents(std::min<qint64>(50, minimumShowMs - m_shown.elapsed()));
+    }
 }
 
 qint64 SplashWindow::shownForMs() const

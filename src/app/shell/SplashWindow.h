@@ -10,7 +10,7 @@ namespace keldar::app {
 
 /// The borderless window shown while the program starts: product picture, version text and
 /// notice on a black-to-blue gradient. It shows the busy cursor while it exists and, once shown,
-/// stays at least one second on screen.
+/// stays at least one second on screen, unless another window (a message) opens.
 class SplashWindow : public QWidget
 {
     Q_OBJECT
@@ -28,6 +28,10 @@ public:
 
     /// Milliseconds since the window was shown (-1 before).
     qint64 shownForMs() const;
+
+    /// Gives way to any other window that opens while it is shown (a start-up error above
+    /// all): the splash stays on top of everything, so it hides, and the busy cursor goes.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -5,6 +5,7 @@
 #include "app/widgets/ErrorDisplay.h"
 #include "app/widgets/MessageBoxPrompter.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <clocale>
@@ -20,7 +21,43 @@ void print(std::FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
+/// Watches the main window's close events; see quitWhenClosed.
+class QuitOnClose : public QObject
+{
+public:
+    QuitOnClose(QWidget &window, std::function<void()> quit)
+        : QObject(&window), m_window(window), m_quit(std::move(quit))
+    {
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == &m_window && event->type() == QEvent::Close) {
+            // Decided after the window has handled the event: it may refuse to close.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (!m_window.isVisible()) {
+                        m_quit();
+                    }
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QWidget &m_window;
+    std::function<void()> m_quit;
+};
+
 } // namespace
+
+void quitWhenClosed(QWidget &mainWindow, std::function<void()> quit)
+{
+    new QuitOnClose(mainWindow, std::move(quit));
+}
 
 bool isLocalServerListening(const QString &name, int timeoutMs)
 {
@@ -61,6 +98,9 @@ int startKeldarGui(int &argc, char **argv, const AboutTexts &texts,
     }
 
     QApplication app(argc, argv);
+    // Windows come and go (the project manager hides while the run browser is open; a message
+    // box may be the only window for a moment): the program ends only when the user leaves.
+    QApplication::setQuitOnLastWindowClosed(false);
     // Numbers in files never follow the user's regional settings.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("keldar_gui"));
@@ -87,11 +127,13 @@ int startKeldarGui(int &argc, char **argv, const AboutTexts &texts,
     QApplication::setApplicationDisplayName(QStringLiteral("Keldar"));
 
     std::unique_ptr<MainWindowOwner> main;
-    runGuarded(splash.get(), [&] { main = createMainWindow(options); });
+    // A start-up error is shown over no window: the splash gives way to it.
+    runGuarded(nullptr, [&] { main = createMainWindow(options); });
     if (!main) {
         return 1;
     }
     QWidget &mainWindow = main->window();
+    quitWhenClosed(mainWindow);
     QObject::connect(&instance, &SingleInstance::activationRequested, &mainWindow,
                      [&mainWindow] { activateWindowOf(&mainWindow); });
     mainWindow.show();

@@ -34,6 +34,13 @@ public:
 /// with exit code 1.
 using MainWindowFactory = std::function<std::unique_ptr<MainWindowOwner>(const StartOptions &)>;
 
+/// Ends the program's event loop once `mainWindow` has been closed for good (its close was
+/// accepted, it is no longer shown), also when it was hidden at the time, as while the run browser
+/// is open. The program does not quit merely because no window is shown for a moment. `quit`
+/// ends the loop (the application's by default).
+void quitWhenClosed(QWidget &mainWindow,
+                    std::function<void()> quit = [] { QCoreApplication::exit(0); });
+
 /// The start-up of the windowed program, from the command line to the end of its event loop:
 /// the options (help, version and wrong arguments are answered on the console, without a
 /// display), one copy per user, the Mirle shell's rule, the splash window, the main window.

@@ -103,13 +103,34 @@ Button closeAnswer(const std::vector<Button> &buttons, Button defaultButton)
     return defaultButton;
 }
 
+QWidget *dialogParent()
+{
+    if (QWidget *active = QApplication::activeModalWidget()) {
+        return active;
+    }
+    if (QWidget *active = QApplication::activeWindow()) {
+        return active;
+    }
+    // No window has the focus (the program is in the background, or a window has just closed):
+    // a shown window, so that the box is never a window of its own.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        const Qt::WindowType type = window->windowType();
+        if (window->isVisible() && type != Qt::SplashScreen && type != Qt::ToolTip &&
+            type != Qt::Popup) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
 Button MessageBoxPrompter::ask(MessageKind kind, const QString &text, std::vector<Button> buttons,
                                Button defaultButton)
 {
     if (buttons.empty()) {
         buttons.push_back(Button::Ok);
     }
-    QWidget *parent = m_parent ? m_parent.data() : QApplication::activeWindow();
+    QWidget *parent = m_parent ? m_parent.data() : dialogParent();
     QMessageBox box(iconOf(kind), titleOf(kind), displayText(text), QMessageBox::NoButton, parent);
     box.setObjectName(QStringLiteral("messageBox"));
     for (const Button button : buttons) {

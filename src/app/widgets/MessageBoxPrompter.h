@@ -30,7 +30,11 @@ QString displayText(const QString &text);
 /// close box): Cancel when offered, else No, else the default button.
 Button closeAnswer(const std::vector<Button> &buttons, Button defaultButton);
 
-/// Asks through modal message boxes over a parent window (the active window when none is given).
+/// The window a box opens over when none is given: the active modal window, else the active
+/// window, else a shown one (not the splash); nullptr only when no window is shown.
+QWidget *dialogParent();
+
+/// Asks through modal message boxes over a parent window (dialogParent() when none is given).
 class MessageBoxPrompter : public Prompter
 {
 public:

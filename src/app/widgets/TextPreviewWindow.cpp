@@ -15,7 +15,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QSaveFile>
+#include <QBuffer>
 #include <QVBoxLayout>
 
 namespace keldar::app {
@@ -110,28 +110,29 @@ int printTextPages(QPagedPaintDevice &device, const QStringList &lines)
 
 void saveTextAsPdf(const QString &path, const QString &text, const QString &title)
 {
-    // The PDF is written beside the target and renamed into place once complete.
-    QSaveFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::WriteOnly)) {
-        throw IoError(QStringLiteral("Cannot write the file '%1': %2")
-                          .arg(QDir::toNativeSeparators(path), file.errorString()),
+    // The PDF is laid out in memory and written through the checked file commit.
+    if (QFileInfo(path).isDir()) {
+        throw IoError(QStringLiteral("Cannot write the file '%1': It is a folder.")
+                          .arg(QDir::toNativeSeparators(path)),
                       path);
     }
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    int pages = 0;
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&buffer);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Keldar"));
         writer.setResolution(300);
         writer.setPageLayout(reportPageLayout());
-        if (printTextPages(writer, textLines(text)) == 0) {
-            file.cancelWriting();
-        }
+        pages = printTextPages(writer, textLines(text));
     }
-    if (!file.commit()) {
-        throw IoError(QStringLiteral("Cannot write the file '%1': %2")
-                          .arg(QDir::toNativeSeparators(path), file.errorString()),
+    if (pages == 0) {
+        throw IoError(QStringLiteral("Cannot write the file '%1': There is no text to print.")
+                          .arg(QDir::toNativeSeparators(path)),
                       path);
     }
+    shell::commitFile(path, buffer.data());
 }
 
 TextPreviewWindow::TextPreviewWindow(QWidget *parent) : QDialog(parent)

@@ -1,5 +1,6 @@
 #include "core/calc/Calculation.h"
 
+#include "core/calc/CalculationLock.h"
 #include "core/calc/RunInputLoader.h"
 #include "core/database/DataSet.h"
 #include "core/database/RunServices.h"
@@ -12,7 +13,7 @@
 #include "core/shell/ProcessPool.h"
 #include "core/shell/ProcessRunner.h"
 #include "core/shell/Prompter.h"
-#include "core/txw/TxwFileCommit.h"
+#include "core/shell/TextFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -179,7 +180,7 @@ Calculation::Calculation(db::TdmKeldar &dm, Prompter &prompter, shell::ProcessPo
                          runs::Recycler &recycler, CalculationSettings settings)
     : m_dm(dm), m_prompter(prompter), m_pool(pool), m_recycler(recycler),
       m_settings(std::move(settings)), m_model(resolveModel(m_settings.modelProgram)),
-      m_writer(prompter, m_settings.exportEnvironment)
+      m_checkPrompter(prompter), m_writer(m_checkPrompter, m_settings.exportEnvironment)
 {
     if (m_settings.jobs <= 0) {
         m_settings.jobs = std::max(1, QThread::idealThreadCount());
@@ -195,6 +196,14 @@ Calculation::Calculation(db::TdmKeldar &dm, Prompter &prompter,
 }
 
 Calculation::~Calculation() = default;
+
+Button Calculation::RunNamingPrompter::ask(MessageKind kind, const QString &text,
+                                           std::vector<Button> buttons, Button defaultButton)
+{
+    const QString named =
+        m_runId.isEmpty() ? text : QStringLiteral("Run %1: %2").arg(m_runId, text);
+    return m_target.ask(kind, named, std::move(buttons), defaultButton);
+}
 
 CalculationReport Calculation::calculateSelected(const CalculationCallbacks &callbacks)
 {
@@ -238,9 +247,7 @@ ClusterSubmission Calculation::submitToSlurm(const QStringList &runIds,
             return;
         }
         cluster.script = cluster.tasks.front().folder + QLatin1Char('/') + jobArrayScriptName();
-        txw::commitFile(cluster.script, jobArrayScriptText(m_model, cluster.tasks));
-        QFile::setPermissions(cluster.script,
-                              QFile::permissions(cluster.script) | QFile::ExeOwner);
+        shell::commitFile(cluster.script, jobArrayScriptText(m_model, cluster.tasks), true);
         cluster.submission = submitJobArray(options, cluster.script, int(cluster.tasks.size()));
         for (const int index : cluster.taskRuns) {
             report.runs[std::size_t(index)].step =
@@ -262,6 +269,7 @@ CalculationReport Calculation::run(const QStringList &runIds, const Body &body,
     if (runIds.isEmpty() || !runs.isOpen()) {
         return report;
     }
+    const CalculationLock lock(m_dm);
     m_dm.PostIfEditing(runs);
     const QString remembered = runs.currentIndex() >= 0 ? runs.text(QStringLiteral("RunID"))
                                                          : QString();
@@ -286,7 +294,14 @@ CalculationReport Calculation::run(const QStringList &runIds, const Body &body,
     }
 
     const auto finish = [&] {
-        db::UpdateAllRunResults(m_dm);
+        try {
+            db::UpdateAllRunResults(m_dm);
+        } catch (const IoError &error) {
+            // A calculation stopped by a missing folder has said so already.
+            if (!report.stopped) {
+                m_prompter.tell(MessageKind::Error, error.message());
+            }
+        }
         moveBackTo(m_dm, remembered);
         for (RunOutcome &outcome : report.runs) {
             if (runs.locate(QStringLiteral("RunID"), outcome.runId)) {
@@ -446,6 +461,7 @@ Calculation::RunStart Calculation::prepareCurrentRun(const QString &runId, bool 
     }
     start.folder = db::RunFilesFolder(m_dm);
     const txw::RunInput input = LoadRunInput(m_dm, prepared, start.folder);
+    m_checkPrompter.setRunId(runId);
     if (!m_writer.WriteInputFile(input)) {
         start.step = RunStep::Refused;
         return start;
@@ -474,9 +490,7 @@ Calculation::RunStart Calculation::prepareCurrentRun(const QString &runId, bool 
         return start;
     }
     const QString script = start.folder + QLatin1Char('/') + startScriptName();
-    txw::commitFile(script, startScriptText(m_model, runId));
-    QFile::setPermissions(script, QFile::permissions(script) | QFile::ExeOwner | QFile::ExeGroup |
-                                      QFile::ExeOther);
+    shell::commitFile(script, startScriptText(m_model, runId), true);
     start.ready = true;
     return start;
 }

@@ -148,7 +148,8 @@ public:
     /// a missing meteo file, a missing or failing model give their message and the next run
     /// goes on. In every case afterwards the result status of every run of qryRuns is updated in
     /// one transaction and qryRuns goes back to the run it stood on; an unexpected error ends
-    /// the model runs going on and is passed on after that.
+    /// the model runs going on and is passed on after that. Throws keldar::Error, changing
+    /// nothing, while another program calculates the project.
     CalculationReport calculate(const QStringList &runIds, const CalculationCallbacks &callbacks = {});
 
     /// Prepares the runs as `calculate` does, then writes one job-array script (one task per
@@ -196,6 +197,21 @@ private:
                        const shell::ProcessResult &result);
     void removeSummaryOfEndedRun(const QString &inputFile);
 
+    /// Passes the input-file checks' messages on with the run they refuse named in front: in a
+    /// calculation of many runs, "Please select an application scheme" alone does not say which.
+    class RunNamingPrompter : public Prompter
+    {
+    public:
+        explicit RunNamingPrompter(Prompter &target) : m_target(target) {}
+        void setRunId(const QString &runId) { m_runId = runId; }
+        Button ask(MessageKind kind, const QString &text, std::vector<Button> buttons,
+                   Button defaultButton) override;
+
+    private:
+        Prompter &m_target;
+        QString m_runId;
+    };
+
     db::TdmKeldar &m_dm;
     Prompter &m_prompter;
     std::unique_ptr<shell::ProcessPool> m_ownPool;
@@ -203,6 +219,7 @@ private:
     runs::Recycler &m_recycler;
     CalculationSettings m_settings;
     QString m_model;
+    RunNamingPrompter m_checkPrompter;
     txw::TKeldarExportFiles m_writer;
 };
 

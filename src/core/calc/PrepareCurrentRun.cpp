@@ -1,5 +1,7 @@
 #include "core/calc/PrepareCurrentRun.h"
 
+#include "core/runs/WaterSegments.h"
+
 #include "core/database/DataSet.h"
 #include "core/database/ModuleState.h"
 #include "core/database/RunServices.h"
@@ -112,7 +114,7 @@ int StoreOutputSegments(db::TdmKeldar &dm, const QString &runId, const QString &
         QStringLiteral("INSERT INTO SegmentOutput (SegmentNr, RunID) VALUES (?, ?)");
     if (body.next() && body.value(0).toDouble() > 0.0) {
         // A count from a missing or zero segment length would be infinite: those rows stay.
-        int n = txw::waterSegmentCount(body.value(1).toDouble(), body.value(0).toDouble());
+        int n = runs::waterSegmentCount(body.value(1).toDouble(), body.value(0).toDouble());
         n = std::max(n, 1);
         if (countRows(dm, QStringLiteral("InitialConcWL"), runId) != n) {
             db::sql::run(dm.database(), QStringLiteral("DELETE FROM InitialConcWL WHERE RunID = ?"),

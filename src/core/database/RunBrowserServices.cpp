@@ -1,5 +1,7 @@
 #include "core/database/RunBrowserServices.h"
 
+#include "core/runs/WaterSegments.h"
+
 #include "core/database/DataSet.h"
 #include "core/database/EditRules.h"
 #include "core/database/ModuleState.h"
@@ -246,12 +248,8 @@ int segmentCount(double totalLengthM, double segmentLengthM)
     if (!(segmentLengthM > 0) || !std::isfinite(totalLengthM)) {
         return 0;
     }
-    const double total = std::nearbyint(totalLengthM);
-    const double n = std::nearbyint(total / segmentLengthM);
-    if (!std::isfinite(n) || n > 1.0e6 || n < 0) {
-        return 0;
-    }
-    return n == 0 ? 1 : int(n);
+    const int n = runs::waterSegmentCount(totalLengthM, segmentLengthM);
+    return n == 0 ? 1 : n;
 }
 
 std::vector<SegmentItem> segmentItems(double segmentLengthM, int count)

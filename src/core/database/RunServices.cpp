@@ -9,6 +9,7 @@
 #include "core/runs/Identifiers.h"
 #include "core/runs/RunFiles.h"
 #include "core/shell/Errors.h"
+#include "core/shell/Paths.h"
 #include "core/shell/Prompter.h"
 
 #include <QDir>
@@ -549,6 +550,27 @@ bool WriteMeteoFile(TdmKeldar &dm, const QString &locationCode, const MeteoFileW
     return written;
 }
 
+namespace {
+
+// The run-files folder of the current run, when it can be read. A folder that is missing (moved,
+// unmounted) or a project without a folder throws IoError: the status of a run is never taken
+// from files that cannot be seen.
+QString readableRunFilesFolder(TdmKeldar &dm)
+{
+    const QString project = dm.GetRunProjectPath();
+    const QString folder = project.isEmpty() ? QString() : RunFilesFolder(dm);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir() || !QDir(folder).isReadable()) {
+        throw IoError(unableToFindProjectDirectory + QStringLiteral("\r\n") +
+                          (folder.isEmpty() ? QStringLiteral("(the run's project has no folder)")
+                                            : QDir::toNativeSeparators(folder)) +
+                          QStringLiteral("\r\nThe result status of the runs is not changed."),
+                      folder);
+    }
+    return folder;
+}
+
+} // namespace
+
 bool UpdateRunResult(TdmKeldar &dm)
 {
     DataSet &runs = runsOf(dm);
@@ -556,31 +578,49 @@ bool UpdateRunResult(TdmKeldar &dm)
         return false;
     }
     GuardSuspension guards(dm.state());
-    const QString input = InputFileName(dm);
-    const runs::RunResult result =
-        input.isEmpty() ? runs::RunResult::NotAvailable : runs::decideRunResult(input);
+    const QString runId = runs.text(QStringLiteral("RunID"));
+    runs::checkRunIdForFileName(runId);
+    const QString input = runs::InputFileName(readableRunFilesFolder(dm), runId);
+    const runs::RunResult result = runs::decideRunResult(input);
     runs.edit();
     runs.setValue(QStringLiteral("RunResults"), runs::runResultText(result));
     runs.post();
     return result == runs::RunResult::Available;
 }
 
-void UpdateAllRunResults(TdmKeldar &dm)
+QStringList UpdateAllRunResults(TdmKeldar &dm)
 {
     DataSet &runs = runsOf(dm);
-    if (!runs.isOpen() || runs.isEmpty()) {
-        return;
+    if (!runs.isOpen()) {
+        return {};
     }
     Transaction transaction(dm.database());
     transaction.refreshOnRollback(runs);
+    // The rows are read again under the write lock, so that each status is compared with what
+    // the database holds now, not with a copy another program may have changed since.
+    runs.refresh();
     const int before = runs.currentIndex();
+    QStringList unusable;
     for (runs.first(); !runs.eof(); runs.next()) {
+        // A run whose RunID cannot name a file keeps its status; the others go on.
+        const QString runId = runs.text(QStringLiteral("RunID"));
+        if (!shell::isUsableRunId(runId)) {
+            unusable << runId;
+            continue;
+        }
         UpdateRunResult(dm);
     }
     if (before >= 0) {
         runs.moveTo(before);
     }
     transaction.commit();
+    for (const QString &runId : unusable) {
+        dm.prompter().tell(MessageKind::Warning,
+                           QStringLiteral("The run identifier '%1' cannot be used as a file name; "
+                                          "the status of that run is not changed.")
+                               .arg(runId));
+    }
+    return unusable;
 }
 
 void DeleteRunCascade(TdmKeldar &dm, const QString &runId)

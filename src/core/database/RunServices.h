@@ -107,10 +107,13 @@ bool WriteMeteoFile(TdmKeldar &dm, const QString &locationCode, const MeteoFileW
 
 /// Sets RunResults of the current run from its files ("Available", "Not available", "Error")
 /// and posts it with the guards suspended; true only for "Available". False, changing nothing,
-/// when qryRuns is closed or empty.
+/// when qryRuns is closed or empty. Throws IoError, changing nothing, when the run-files folder
+/// cannot be read (missing, moved, unmounted) or the run's project has no folder.
 bool UpdateRunResult(TdmKeldar &dm);
-/// UpdateRunResult for every run of qryRuns, in one transaction; qryRuns goes back to its row.
-void UpdateAllRunResults(TdmKeldar &dm);
+/// UpdateRunResult for every run of qryRuns, in one write transaction that reads the rows again;
+/// qryRuns goes back to its row. An error changes no status. A run whose RunID cannot name a file
+/// keeps its status (a warning names it) and the others go on; their RunIDs are returned.
+QStringList UpdateAllRunResults(TdmKeldar &dm);
 
 /// Deletes a run with its simulation parameters and per-run rows and, when its sub-project has
 /// no runs left, the sub-project and its link rows; one transaction.

@@ -63,7 +63,17 @@ TdmKeldar::TdmKeldar(Prompter &prompter, const DatabaseOptions &options)
     }
     connectDatabaseFile(path);
     try {
-        createDataSets();
+        checkDatabaseFile();
+        try {
+            createDataSets();
+        } catch (const DbError &error) {
+            // A table the program cannot read may be a symptom of a damaged file: say so.
+            const QString damage = quickCheck();
+            if (!damage.isEmpty()) {
+                throw DbError(damagedMessage(damage));
+            }
+            throw;
+        }
     } catch (...) {
         m_byName.clear();
         m_dataSets.clear();
@@ -131,6 +141,62 @@ void TdmKeldar::connectDatabaseFile(const QString &path)
             QStringLiteral("The database '%1' could not be opened.\n%2").arg(path, message));
     }
     m_state.databasePath = file.absoluteFilePath();
+}
+
+QString TdmKeldar::damagedMessage(const QString &detail) const
+{
+    return QStringLiteral("The database '%1' is damaged: %2\nRestore it from a backup copy.")
+        .arg(QDir::toNativeSeparators(m_state.databasePath), detail);
+}
+
+QString TdmKeldar::quickCheck() const
+{
+    QSqlQuery check(m_db);
+    if (!check.exec(QStringLiteral("PRAGMA quick_check(5)"))) {
+        return check.lastError().databaseText();
+    }
+    QStringList problems;
+    while (check.next()) {
+        const QString line = check.value(0).toString();
+        if (line != QLatin1String("ok")) {
+            problems << line;
+        }
+    }
+    return problems.join(QLatin1Char('\n'));
+}
+
+void TdmKeldar::checkDatabaseFile() const
+{
+    const QString name = QDir::toNativeSeparators(m_state.databasePath);
+    QSqlQuery probe(m_db);
+    if (!probe.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"))) {
+        const QSqlError error = probe.lastError();
+        // The primary SQLite result code (the driver gives the extended one).
+        switch (error.nativeErrorCode().toInt() & 0xff) {
+        case 5: // SQLITE_BUSY
+        case 6: // SQLITE_LOCKED
+            throw DbError(QStringLiteral("The database '%1' is locked by another program. Close "
+                                         "that program, or wait until it has finished, and try "
+                                         "again.")
+                              .arg(name));
+        case 26: // SQLITE_NOTADB
+            throw DbError(
+                QStringLiteral("The file '%1' is not a database (or it is encrypted).").arg(name));
+        case 11: // SQLITE_CORRUPT
+        {
+            const QString damage = quickCheck();
+            throw DbError(damagedMessage(damage.isEmpty() ? error.databaseText() : damage));
+        }
+        default:
+            throw DbError(QStringLiteral("The database '%1' could not be read.\n%2")
+                              .arg(name, error.text()));
+        }
+    }
+    if (probe.next() && probe.value(0).toLongLong() == 0) {
+        throw DbError(QStringLiteral("The database '%1' is empty: it holds no tables. Create a "
+                                     "database with 'keldar init-db'.")
+                          .arg(name));
+    }
 }
 
 DataSet &TdmKeldar::add(std::unique_ptr<DataSet> ds)

@@ -162,6 +162,12 @@ public:
     int DriftPercentage(int numberOfApplications);
 
 private:
+    /// Throws DbError saying what is wrong when the open file cannot be used: locked by another
+    /// program, not a database, damaged (PRAGMA quick_check) or empty.
+    void checkDatabaseFile() const;
+    /// The problems PRAGMA quick_check finds; empty when there are none.
+    QString quickCheck() const;
+    QString damagedMessage(const QString &detail) const;
     void connectDatabaseFile(const QString &path);
     void createDataSets();
     DataSet &add(std::unique_ptr<DataSet> ds);

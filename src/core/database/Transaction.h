@@ -8,7 +8,9 @@ namespace keldar::db {
 
 class DataSet;
 
-/// One unit of work on the database, as a SAVEPOINT so that units nest. `commit()` keeps the
+/// One unit of work on the database. The outermost unit of a connection is a write transaction
+/// begun IMMEDIATE (it waits for the connection's busy timeout when another program writes);
+/// units inside it are savepoints, so that units nest. `commit()` keeps the
 /// changes; leaving the scope without it (an error, a refusal) rolls everything back and
 /// refreshes the data sets registered with `refreshOnRollback`, so their cached rows match the
 /// database again. Throws DbError when the savepoint cannot be opened or released.
@@ -31,6 +33,7 @@ private:
     QSqlDatabase m_db;
     QString m_name;
     bool m_active = false;
+    bool m_outer = false;
     std::vector<DataSet *> m_refresh;
 };
 

@@ -1,11 +1,13 @@
 #include "core/graphs/SyntheticOutput.h"
 
 #include "core/shell/Errors.h"
+#include "fileio/AtomicFile.h"
 
-#include <QSaveFile>
+#include <QFile>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <memory>
 #include <string>
 
 namespace keldar::graphs {
@@ -13,17 +15,15 @@ namespace {
 
 constexpr std::size_t flushSize = std::size_t(1) << 20;
 
-// A fast line builder writing through a QSaveFile in big blocks.
+// A fast line builder writing through the checked file commit in big blocks.
 class Writer
 {
 public:
-    explicit Writer(const QString &path) : m_file(path), m_path(path)
+    explicit Writer(const QString &path) : m_path(path)
     {
-        if (!m_file.open(QIODevice::WriteOnly)) {
-            throw IoError(QLatin1String("Unable to write file '") + path + QLatin1String("': ") +
-                              m_file.errorString(),
-                          path);
-        }
+        guarded([&] {
+            m_file = std::make_unique<fileio::AtomicFile>(QFile::encodeName(path).toStdString());
+        });
         m_buffer.reserve(flushSize + 4096);
     }
 
@@ -101,11 +101,7 @@ public:
     qint64 commit()
     {
         flush();
-        if (!m_file.commit()) {
-            throw IoError(QLatin1String("Unable to write file '") + m_path + QLatin1String("': ") +
-                              m_file.errorString(),
-                          m_path);
-        }
+        guarded([&] { m_file->commit(); });
         return m_written;
     }
 
@@ -120,16 +116,21 @@ private:
     void flush()
     {
         const auto size = static_cast<qint64>(m_buffer.size());
-        if (size > 0 && m_file.write(m_buffer.data(), size) != size) {
-            throw IoError(QLatin1String("Unable to write file '") + m_path + QLatin1String("': ") +
-                              m_file.errorString(),
-                          m_path);
-        }
+        guarded([&] { m_file->write(m_buffer); });
         m_written += size;
         m_buffer.clear();
     }
 
-    QSaveFile m_file;
+    template <typename Fn> void guarded(Fn &&step)
+    {
+        try {
+            step();
+        } catch (const fileio::WriteError &error) {
+            throw IoError(QString::fromLocal8Bit(error.what()), m_path);
+        }
+    }
+
+    std::unique_ptr<fileio::AtomicFile> m_file;
     QString m_path;
     std::string m_buffer;
     qint64 m_written = 0;

@@ -81,12 +81,43 @@ bool LineCursor::readLine()
     return true;
 }
 
+namespace {
+
+// Whether `line` starts with `tokens`, looking only as far as those tokens reach: a search over a
+// file with very long lines costs the length of their first tokens, not of the whole lines.
+bool lineStartsWithTokens(const QString &line, const QStringList &tokens)
+{
+    qsizetype i = 0;
+    const qsizetype size = line.size();
+    for (const QString &token : tokens) {
+        while (i < size && line[i] == QLatin1Char(' ')) {
+            ++i;
+        }
+        const qsizetype start = i;
+        while (i < size && line[i] != QLatin1Char(' ')) {
+            ++i;
+        }
+        if (QStringView(line).mid(start, i - start) != token) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 bool LineCursor::findLine(const QStringList &tokens)
 {
-    while (readLine()) {
-        if (m_current.startsWithTokens(tokens)) {
+    while (!atEnd()) {
+        const qsizetype index = m_next++;
+        if (lineStartsWithTokens(m_lines[index], tokens)) {
+            m_current.parse(m_lines[index]);
             return true;
         }
+    }
+    // At the end the last line stays current, as after readLine (parsed once, not per search).
+    if (!m_lines.isEmpty() && m_current.text().constData() != m_lines.back().constData()) {
+        m_current.parse(m_lines.back());
     }
     return false;
 }

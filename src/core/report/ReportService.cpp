@@ -64,7 +64,7 @@ ReportSource ReportService::readSource(const QString &runId)
     }
     auto run = rowsWhere(m_dm, QStringLiteral("Runs"), QStringLiteral("RunID"), wanted);
     if (run->isEmpty()) {
-        const QString padded = runs::runFileBaseName(wanted);
+        const QString padded = shell::runFileBaseName(wanted).value_or(wanted);
         if (padded != wanted) {
             run = rowsWhere(m_dm, QStringLiteral("Runs"), QStringLiteral("RunID"), padded);
         }

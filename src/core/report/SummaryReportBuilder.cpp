@@ -119,7 +119,8 @@ private:
     void substanceList();
     bool applications(QString &error);
     void fluxes();
-    void concentrations();
+    bool concentrations(QString &error);
+    bool checkedNumber(const QString &token, const QString &what, QString &error) const;
     QString fluxLine(const QString &label, int firstValueToken) const;
     QString concentrationFluxLine() const;
 
@@ -278,15 +279,35 @@ void Builder::fluxes()
     }
 }
 
-void Builder::concentrations()
+bool Builder::checkedNumber(const QString &token, const QString &what, QString &error) const
+{
+    if (shell::parseDouble(token)) {
+        return true;
+    }
+    error = QStringLiteral("The summary file holds '%1' for %2 on line %3, which is not a "
+                           "number; the report is not made.")
+                .arg(token, what)
+                .arg(m_cursor.position());
+    return false;
+}
+
+bool Builder::concentrations(QString &error)
 {
     for (const ConcentrationTable &table : concentrationTables()) {
         m_concentrations.append(table.linesBefore);
         if (!find(table.heading)) {
-            continue;
+            // Every summary the model finishes holds the four tables: a file without one is
+            // cut short or damaged.
+            error = QStringLiteral("The summary file has no table '%1'; it is incomplete or "
+                                   "damaged, and the report is not made.")
+                        .arg(table.heading.join(QLatin1Char(' ')));
+            return false;
         }
         if (table.hasGlobalRow && find(tokens("Global"))) {
             const TokenLine &line = m_cursor.current();
+            if (!checkedNumber(line.token(3), QStringLiteral("the global maximum"), error)) {
+                return false;
+            }
             m_concentrations.append(QStringLiteral("* Global maximum ") +
                                     PadLeft(line.token(3), 10) + QLatin1Char(' ') +
                                     PadLeft(line.token(4), 17) + QLatin1Char(' ') + line.token(5));
@@ -296,6 +317,9 @@ void Builder::concentrations()
             const qsizetype start = m_cursor.position();
             if (m_cursor.findLine({key})) {
                 const TokenLine &line = m_cursor.current();
+                if (!checkedNumber(line.token(2), key, error)) {
+                    return false;
+                }
                 m_concentrations.append((table.twaec ? twaecLabel(days) : pecLabel(days)) +
                                         PadLeft(line.token(2), 10) + QLatin1Char(' ') +
                                         PadLeft(line.token(3), 17) + QLatin1Char(' ') +
@@ -315,6 +339,7 @@ void Builder::concentrations()
             }
         }
     }
+    return true;
 }
 
 SummaryReport Builder::build()
@@ -335,7 +360,9 @@ SummaryReport Builder::build()
     m_main.append(QStringLiteral("*"));
     m_main.append(QStringLiteral("* Actual concentrations in water layer in ") + micro +
                   QStringLiteral("g.L-1"));
-    concentrations();
+    if (!concentrations(report.errorMessage)) {
+        return report;
+    }
     m_main.append(m_concentrations);
     m_main.append(separatorLine());
     m_main.append(QStringLiteral("*"));

@@ -40,10 +40,12 @@ QString PadLeft(const QString &text, int width);
 /// Builds the fixed-layout exposure report (PEC and TWAEC tables for water and sediment, with
 /// the header, applications, lateral-entry file, maximum fluxes and substance properties copied
 /// and rewritten) from a run's model summary file. Every line it adds begins with "*"; values are
-/// copied as the model wrote them, never reparsed as numbers.
+/// copied as the model wrote them, after a check that each concentration is a number.
 ///
 /// A search that finds nothing leaves the reader where it was, so one missing section costs only
-/// its own lines: the copied line is left out, fixed labels are still written.
+/// its own lines: the copied line is left out, fixed labels are still written. A file without
+/// one of the four concentration tables (cut short, damaged) or with a concentration that is not
+/// a number ("-nan", "inf") gives no report but a message.
 class SummaryReportBuilder
 {
 public:
@@ -54,8 +56,9 @@ public:
     static QString notAKeldarRunMessage(const QString &runId);
 
     /// Reads `sumPath` (Windows-1252) and builds the report. A missing or foreign file gives
-    /// `notAKeldarRunMessage`; an application count that is not a whole number gives the
-    /// conversion message. Never throws for file content.
+    /// `notAKeldarRunMessage`; an application count that is not a whole number, a missing table
+    /// or a concentration that is not a number give their message. Never throws for file
+    /// content.
     static SummaryReport build(const QString &sumPath, const ReportRunInfo &run);
 
     /// Builds the report from summary-file lines already read. The lines must come from a model

@@ -11,11 +11,6 @@
 
 namespace keldar::runs {
 
-QString runFileBaseName(const QString &runId)
-{
-    return runId.size() >= 9 ? runId : runId.rightJustified(9, QLatin1Char('0'));
-}
-
 namespace {
 
 /// Whether `name` can be used as one file name in a folder: not empty, no separator, "..", a
@@ -34,21 +29,17 @@ bool isSafeFileName(const QString &name)
 
 } // namespace
 
+QString runFileBaseName(const QString &runId)
+{
+    checkRunIdForFileName(runId);
+    return *shell::runFileBaseName(runId);
+}
+
 void checkRunIdForFileName(const QString &runId)
 {
-    // Beyond a safe path component: no characters the model's file names cannot carry, and no
-    // leading '-' that a program could take for an option.
-    static const QString forbidden = QStringLiteral("*?\"<>|");
-    bool bad = !shell::isSafePathComponent(runId) || runId.contains(QLatin1String("..")) ||
-               runId.startsWith(QLatin1Char('.')) || runId.startsWith(QLatin1Char('-')) ||
-               runId.trimmed().isEmpty();
-    for (const QChar c : runId) {
-        if (forbidden.contains(c)) {
-            bad = true;
-        }
-    }
-    if (bad) {
-        throw Error(QStringLiteral("The run identifier '%1' cannot be used as a file name.").arg(runId));
+    if (!shell::isUsableRunId(runId)) {
+        throw Error(
+            QStringLiteral("The run identifier '%1' cannot be used as a file name.").arg(runId));
     }
 }
 

@@ -9,11 +9,10 @@
 namespace keldar::runs {
 
 /// Base name of a run's files: the RunID left-padded with '0' to 9 characters; a RunID of 9 or
-/// more characters is used unchanged ("12" -> "000000012").
+/// more characters is used unchanged ("12" -> "000000012"). Checks the RunID.
 QString runFileBaseName(const QString &runId);
 
-/// Throws keldar::Error when `runId` cannot safely name a file: empty, or holding a path
-/// separator, "..", a control character or a character the model's file names cannot carry.
+/// Throws keldar::Error when `runId` cannot name a file (shell::isUsableRunId).
 void checkRunIdForFileName(const QString &runId);
 
 /// The run's input file: `runFilesFolder` + "/" + padded RunID + ".txw". Checks the RunID.

@@ -1,9 +1,12 @@
 #include "core/shell/Paths.h"
 
+#include "fileio/RunFileName.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <algorithm>
 
 namespace keldar::shell {
 namespace {
@@ -118,15 +121,19 @@ QString helpFileName()
     return QStringLiteral("KELDAR.HLP");
 }
 
+bool isUsableRunId(const QString &runId)
+{
+    const bool ascii = std::all_of(runId.begin(), runId.end(),
+                                   [](QChar c) { return c.unicode() < 0x80; });
+    return ascii && fileio::isUsableRunId(runId.toLatin1().toStdString());
+}
+
 std::optional<QString> runFileBaseName(const QString &runId)
 {
-    if (!isSafePathComponent(runId)) {
+    if (!isUsableRunId(runId)) {
         return std::nullopt;
     }
-    if (runId.size() >= runIdWidth) {
-        return runId;
-    }
-    return QString(runIdWidth - runId.size(), QLatin1Char('0')) + runId;
+    return QString::fromLatin1(fileio::paddedRunId(runId.toLatin1().toStdString()));
 }
 
 std::optional<QString> inputFileNameOf(const QString &runId)

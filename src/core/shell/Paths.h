@@ -43,8 +43,12 @@ QString defaultProjectsFolder();
 /// The help file name (no folder); the help commands themselves say "Not implemented yet".
 QString helpFileName();
 
+/// True when a RunID can name the run's files: the rule of fileio::isUsableRunId, shared with
+/// the model, wherever a RunID becomes a file name.
+bool isUsableRunId(const QString &runId);
+
 /// The base name of a run's files: the RunID left-padded with '0' to 9 characters, never cut.
-/// Nothing for an empty or unsafe RunID.
+/// Nothing for a RunID that fails `isUsableRunId`.
 std::optional<QString> runFileBaseName(const QString &runId);
 
 /// `runFileBaseName` + ".txw" ("12" gives "000000012.txw"). Nothing for an empty or unsafe RunID.

@@ -1,6 +1,7 @@
 #include "core/shell/TextFiles.h"
 
 #include "core/shell/Errors.h"
+#include "fileio/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,31 +66,52 @@ QByteArray encodeText(const QString &text, TextEncoding encoding)
     return bytes;
 }
 
-TextFileWriter::TextFileWriter(const QString &path, TextEncoding encoding)
-    : m_path(path), m_encoding(encoding), m_file(std::make_unique<QSaveFile>(path))
+namespace {
+
+std::string nativePath(const QString &path)
 {
-    if (QFileInfo(path).isDir() || !m_file->open(QIODevice::WriteOnly)) {
-        throw IoError(QStringLiteral("Cannot write the file '%1': %2")
-                          .arg(QDir::toNativeSeparators(path), m_file->errorString()),
-                      path);
+    return QFile::encodeName(path).toStdString();
+}
+
+[[noreturn]] void rethrow(const fileio::WriteError &error, const QString &path)
+{
+    throw IoError(QString::fromLocal8Bit(error.what()), path);
+}
+
+} // namespace
+
+void commitFile(const QString &path, const QByteArray &bytes, bool executable)
+{
+    try {
+        fileio::AtomicFile file(nativePath(path));
+        file.setExecutable(executable);
+        file.write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        file.commit();
+    } catch (const fileio::WriteError &error) {
+        rethrow(error, path);
     }
 }
 
-TextFileWriter::~TextFileWriter()
+TextFileWriter::TextFileWriter(const QString &path, TextEncoding encoding)
+    : m_path(path), m_encoding(encoding)
 {
-    if (m_file && m_file->isOpen()) {
-        m_file->cancelWriting();
+    try {
+        m_file = std::make_unique<fileio::AtomicFile>(nativePath(path));
+    } catch (const fileio::WriteError &error) {
+        rethrow(error, path);
     }
 }
+
+TextFileWriter::~TextFileWriter() = default;
 
 void TextFileWriter::writeLine(const QString &line)
 {
     QByteArray bytes = encodeText(line, m_encoding);
     bytes.append("\r\n", 2);
-    if (m_file->write(bytes) != bytes.size()) {
-        throw IoError(QStringLiteral("Cannot write the file '%1': %2")
-                          .arg(QDir::toNativeSeparators(m_path), m_file->errorString()),
-                      m_path);
+    try {
+        m_file->write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    } catch (const fileio::WriteError &error) {
+        rethrow(error, m_path);
     }
 }
 
@@ -102,10 +124,10 @@ void TextFileWriter::writeLines(const QStringList &lines)
 
 void TextFileWriter::commit()
 {
-    if (!m_file->commit()) {
-        throw IoError(QStringLiteral("Cannot write the file '%1': %2")
-                          .arg(QDir::toNativeSeparators(m_path), m_file->errorString()),
-                      m_path);
+    try {
+        m_file->commit();
+    } catch (const fileio::WriteError &error) {
+        rethrow(error, m_path);
     }
 }
 

@@ -1,9 +1,13 @@
 #pragma once
 
-#include <QSaveFile>
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <memory>
+
+namespace keldar::fileio {
+class AtomicFile;
+}
 
 namespace keldar::shell {
 
@@ -17,9 +21,15 @@ QString decodeText(const QByteArray &bytes, TextEncoding encoding);
 /// Encodes a QString to single bytes; a character the set cannot hold becomes '?'.
 QByteArray encodeText(const QString &text, TextEncoding encoding);
 
+/// Replaces the file at `path` with `bytes` in one checked step (temporary file, flush, sync,
+/// size check, rename). Every file the programs write goes this way. Throws IoError naming the
+/// file and the cause (a full disk included); the old file then stays as it was.
+void commitFile(const QString &path, const QByteArray &bytes, bool executable = false);
+
 /// Writes a text file line by line, each line followed by CR LF, into a temporary file beside the
-/// target that is renamed into place by `commit()`. Destroyed without `commit()` (an error half
-/// way), it removes the temporary file and the old file stays as it was.
+/// target that is renamed into place by `commit()` after the checks of commitFile. Destroyed
+/// without `commit()` (an error half way), it removes the temporary file and the old file stays
+/// as it was.
 class TextFileWriter
 {
 public:
@@ -43,7 +53,7 @@ public:
 private:
     QString m_path;
     TextEncoding m_encoding;
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<fileio::AtomicFile> m_file;
 };
 
 /// Writes `lines` as a whole text file (each line followed by CR LF) through TextFileWriter.

@@ -86,7 +86,7 @@ CheckOutcome CheckBeforeExport(const RunInput &input)
     }
 
     // Records and values the file cannot do without.
-    if (!shell::isSafePathComponent(run.RunID)) {
+    if (!shell::isUsableRunId(run.RunID)) {
         return refuse(outcome,
                       QStringLiteral("The run identifier \"%1\" cannot be used as a file name.")
                           .arg(run.RunID));

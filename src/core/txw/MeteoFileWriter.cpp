@@ -1,7 +1,7 @@
 #include "core/txw/MeteoFileWriter.h"
 
 #include "core/shell/Paths.h"
-#include "core/txw/TxwFileCommit.h"
+#include "core/shell/TextFiles.h"
 #include "core/txw/TxwFormat.h"
 #include "core/txw/TxwSections.h"
 
@@ -50,7 +50,7 @@ bool WriteMeteoDataFile(const QString &runFilesFolder, const QString &stationCod
         return false;
     }
     const QString path = shell::joinPath(runFilesFolder, MeteoFileNameOf(stationCode));
-    commitFile(path, joinCrLf(meteoFileLines(path, station, rows, today)));
+    shell::commitFile(path, joinCrLf(meteoFileLines(path, station, rows, today)));
     return true;
 }
 

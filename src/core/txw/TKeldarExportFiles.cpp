@@ -3,7 +3,7 @@
 #include "core/shell/Errors.h"
 #include "core/shell/Paths.h"
 #include "core/txw/ExportChecks.h"
-#include "core/txw/TxwFileCommit.h"
+#include "core/shell/TextFiles.h"
 #include "core/txw/TxwFormat.h"
 
 #include <QDir>
@@ -92,7 +92,8 @@ bool TKeldarExportFiles::WriteInputFile(const RunInput &input)
         m_prompter.tell(MessageKind::Warning, highKocWarningText());
     }
     m_highKocSediment = highKoc.switchSediment;
-    commitFile(m_currentFileName, joinCrLf(fileLines(input, m_highKocSediment, m_currentFileName)));
+    shell::commitFile(m_currentFileName,
+                      joinCrLf(fileLines(input, m_highKocSediment, m_currentFileName)));
     return true;
 }
 

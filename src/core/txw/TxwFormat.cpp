@@ -317,15 +317,6 @@ std::string formatGeneral(double value)
     return text;
 }
 
-int waterSegmentCount(double totalLength, double segmentLength)
-{
-    if (!(segmentLength > 0.0)) {
-        return 0;
-    }
-    // nearbyint follows the default rounding mode: to nearest, ties to even.
-    return static_cast<int>(std::nearbyint(std::nearbyint(totalLength) / segmentLength));
-}
-
 // ---- dates ------------------------------------------------------------------------------------
 
 std::string fileDate(const QDate &date)

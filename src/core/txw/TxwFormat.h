@@ -72,10 +72,6 @@ std::string printfFixed(double value, int width, int decimals);
 /// (100 -> "100", 99.5 -> "99.5").
 std::string formatGeneral(double value);
 
-/// Rounds `value` to whole segments: both roundings go to the nearest integer, ties to even
-/// (`TotalLength` first, then the quotient). 0 when `segmentLength` is not positive.
-int waterSegmentCount(double totalLength, double segmentLength);
-
 // ---- dates ------------------------------------------------------------------------------------
 
 /// "dd-Mon-yyyy" with English month abbreviations; a null date is date zero, "30-Dec-1899".

@@ -1,4 +1,5 @@
 #include "core/txw/TxwFormat.h"
+#include "core/runs/WaterSegments.h"
 #include "core/txw/TxwSections.h"
 
 #include <array>
@@ -84,7 +85,7 @@ std::vector<std::string> waterLayerSectionLines(const RunInput &input,
             sedimentThickness += layer.Thickness;
         }
         const WaterBody &wb = *input.waterBody;
-        const int nx = waterSegmentCount(wb.TotalLength, wb.SegmentLength);
+        const int nx = runs::waterSegmentCount(wb.TotalLength, wb.SegmentLength);
         const std::string segmentLength = formatFPoint(wb.SegmentLength, 2);
         lines.push_back(keyLine("xdit   ", false, 2, wb.TotalLength) + "unit: m");
         lines.emplace_back("  xfb     = 0.                   ! unit: m");

@@ -5,6 +5,7 @@
 #include "driftcalc/model/Format.h"
 #include "driftcalc/model/Zone.h"
 
+#include <filesystem>
 #include <fstream>
 #include <istream>
 #include <ostream>
@@ -130,6 +131,9 @@ int runBatch(const Options &o, std::istream &defaultInput, std::ostream &out)
     std::ifstream file;
     std::istream *in = &defaultInput;
     if (o.positional[1] != "-") {
+        std::error_code ec;
+        if (std::filesystem::is_directory(o.positional[1], ec))
+            fail(exitIo, "cannot read " + o.positional[1] + ": it is a folder");
         file.open(o.positional[1], std::ios::binary);
         if (!file)
             fail(exitIo, "cannot read " + o.positional[1]);
@@ -163,6 +167,8 @@ int runBatch(const Options &o, std::istream &defaultInput, std::ostream &out)
         }
         out << batchLine(lineNo, *fields, o.format == "json", code) << "\n";
     }
+    if (in->bad())
+        fail(exitIo, "reading " + o.positional[1] + " failed");
     return code;
 }
 

@@ -206,42 +206,6 @@ int runZone(const Options &o, std::ostream &out, std::ostream &err)
     return exitOk;
 }
 
-/// Serialises run-index updates of parallel qvr-cli runs on one folder: the lock file is created
-/// exclusively and removed again when the save is done.
-class IndexLock
-{
-public:
-    explicit IndexLock(const std::filesystem::path &folder)
-        : m_path(folder / "QVRrunx.lck")
-    {
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            if (std::FILE *f = std::fopen(m_path.c_str(), "wx")) {
-                std::fclose(f);
-                m_held = true;
-                return;
-            }
-            if (!std::filesystem::exists(m_path))
-                fail(exitIo, "cannot create the lock file " + m_path.string());
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        fail(exitIo, "the run index is locked by another run; remove " + m_path.string() +
-                         " if no other run is going on");
-    }
-    ~IndexLock()
-    {
-        if (m_held) {
-            std::error_code ignored;
-            std::filesystem::remove(m_path, ignored);
-        }
-    }
-    IndexLock(const IndexLock &) = delete;
-    IndexLock &operator=(const IndexLock &) = delete;
-
-private:
-    std::filesystem::path m_path;
-    bool m_held = false;
-};
-
 int runSave(const Options &o, std::ostream &out, std::ostream &err)
 {
     if (o.positional.size() != 2)
@@ -269,7 +233,12 @@ int runSave(const Options &o, std::ostream &out, std::ostream &err)
     std::error_code ec;
     if (!std::filesystem::is_directory(*o.dir, ec))
         fail(exitIo, "folder does not exist: " + *o.dir);
-    const IndexLock lock(*o.dir);
+    const RunIndexLock lock(*o.dir);
+    if (!lock.creatable())
+        fail(exitIo, "cannot create the lock file " + lock.path().string());
+    if (!lock.held())
+        fail(exitIo, "the run index is locked by another program; remove " +
+                         lock.path().string() + " if no other program is saving");
     ResultStore store(*o.dir);
     const Messages startUp = store.startUp();
     for (const Message &m : startUp)

@@ -1,11 +1,19 @@
 #include "driftcalc/model/ResultFiles.h"
 
+#include "fileio/AtomicFile.h"
+
 #include "driftcalc/model/Format.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <system_error>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace qvr {
@@ -177,28 +185,12 @@ std::optional<RunCounters> parseRunIndex(std::string_view content)
 
 bool writeFileAtomically(const fs::path &path, std::string_view content)
 {
-    fs::path temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temporary, path, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
+    try {
+        keldar::fileio::writeFileAtomically(path.string(), content);
+        return true;
+    } catch (const keldar::fileio::WriteError &) {
         return false;
     }
-    return true;
 }
 
 bool EnsureFolder(const fs::path &folder)
@@ -242,23 +234,15 @@ Messages ResultStore::startUp()
         return messages;
     }
 
-    std::string content;
-    bool readOk = false;
-    if (!ec && fs::is_regular_file(path, ec)) {
-        std::ifstream in(path, std::ios::binary);
-        if (in) {
-            content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-            readOk = !in.bad();
-        }
-    }
-    if (!readOk) {
+    const std::optional<std::string> content = ec ? std::nullopt : readIndexFile();
+    if (!content) {
         m_state = IndexState::Unreadable;
         m_savingPossible = false;
         messages.push_back({Severity::Error, indexNotReadText, false});
         messages.push_back({Severity::Warning, indexNotOpenedWarning, true});
         return messages;
     }
-    const std::optional<RunCounters> counters = parseRunIndex(content);
+    const std::optional<RunCounters> counters = parseRunIndex(*content);
     if (!counters) {
         m_state = IndexState::Malformed;
         m_savingPossible = false;
@@ -270,6 +254,72 @@ Messages ResultStore::startUp()
     m_state = IndexState::Read;
     m_savingPossible = true;
     return messages;
+}
+
+std::optional<std::string> ResultStore::readIndexFile() const
+{
+    const fs::path path = m_folder / runIndexFileName;
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return content;
+}
+
+RunIndexLock::RunIndexLock(const fs::path &folder, int attempts) : m_path(folder / "QVRrunx.lck")
+{
+    const std::string owner = std::to_string(::getpid()) + "\n";
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        try {
+            keldar::fileio::AtomicFile file(m_path.string());
+            file.write(owner);
+            if (file.commitNew()) {
+                m_held = true;
+                return;
+            }
+        } catch (const keldar::fileio::WriteError &) {
+            m_creatable = false;
+            return;
+        }
+        // A lock whose owner has gone (killed, crashed) is not waited for.
+        std::ifstream in(m_path);
+        long pid = 0;
+        if (in >> pid && pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+            std::error_code ignored;
+            fs::remove(m_path, ignored);
+            continue;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+RunIndexLock::~RunIndexLock()
+{
+    if (m_held) {
+        std::error_code ignored;
+        fs::remove(m_path, ignored);
+    }
+}
+
+SaveResult ResultStore::saveWithLock(Family family, const TSituation &situation,
+                                     const ConfirmOverwrite &confirm)
+{
+    const RunIndexLock lock(m_folder);
+    if (!lock.held()) {
+        SaveResult result;
+        result.status = SaveStatus::WriteError;
+        result.messages.push_back({Severity::Error, indexLockedText, true});
+        return result;
+    }
+    return save(family, situation, confirm);
 }
 
 std::string ResultStore::overwriteQuestion(const std::string &fileName)
@@ -291,6 +341,14 @@ SaveResult ResultStore::save(Family family, const TSituation &situation,
         result.messages.push_back({Severity::Error, folderErrorText, true});
         return result;
     }
+    // Another program may have saved since start-up: its numbers are not used again.
+    if (const auto content = readIndexFile()) {
+        if (const auto counters = parseRunIndex(*content)) {
+            for (std::size_t i = 0; i < m_counters.size(); ++i) {
+                m_counters[i] = std::max(m_counters[i], (*counters)[i]);
+            }
+        }
+    }
     int &counter = m_counters[counterSlot(family)];
     if (counter >= maxRunIndex) {
         // The counter is left as it is, so the run index never holds more than 9999.
@@ -302,14 +360,30 @@ SaveResult ResultStore::save(Family family, const TSituation &situation,
     result.fileName = resultFileName(family, counter);
     const fs::path path = m_folder / result.fileName;
     std::error_code ec;
+    bool replace = false;
     if (fs::exists(path, ec) || ec) {
         if (!confirm || !confirm(overwriteQuestion(result.fileName))) {
             --counter;
             result.status = SaveStatus::Cancelled;
             return result;
         }
+        replace = true;
     }
-    if (!writeFileAtomically(path, renderResultFile(situationForSave(family, situation)))) {
+    const std::string content = renderResultFile(situationForSave(family, situation));
+    bool written = false;
+    if (replace) {
+        written = writeFileAtomically(path, content);
+    } else {
+        try {
+            keldar::fileio::AtomicFile file(path.string());
+            file.write(content);
+            written = file.commitNew();
+        } catch (const keldar::fileio::WriteError &) {
+            written = false;
+        }
+    }
+    if (!written) {
+        --counter;
         result.status = SaveStatus::WriteError;
         result.messages.push_back({Severity::Error, writeErrorText, true});
         return result;

@@ -76,6 +76,32 @@ inline constexpr const char *writeErrorText = "Drift results could not be writte
 inline constexpr const char *savingImpossibleText =
     "Saving data files is not possible: the run-index file could not be used.";
 
+inline constexpr const char *indexLockedText =
+    "The run index is in use by another program:\r\nthe results were not saved; try again.";
+
+/// Serialises the saves of several programs (QVR windows, qvr-cli) in one working folder: the
+/// lock file "QVRrunx.lck", holding the process id of its owner, is created exclusively and
+/// removed when the save is done. A lock whose owner no longer runs is taken over. Tries
+/// `attempts` times, 100 ms apart.
+class RunIndexLock
+{
+public:
+    explicit RunIndexLock(const std::filesystem::path &folder, int attempts = 20);
+    ~RunIndexLock();
+    RunIndexLock(const RunIndexLock &) = delete;
+    RunIndexLock &operator=(const RunIndexLock &) = delete;
+
+    bool held() const { return m_held; }
+    /// False when the lock file could not be created for another reason than another owner.
+    bool creatable() const { return m_creatable; }
+    const std::filesystem::path &path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+    bool m_held = false;
+    bool m_creatable = true;
+};
+
 /// Outcome of reading the run index at start-up.
 enum class IndexState { Read, Created, Unreadable, Malformed, NotCreated };
 
@@ -112,14 +138,22 @@ public:
     const RunCounters &counters() const { return m_counters; }
 
     /// Saves the situation as the next numbered result file of the family and rewrites the run
-    /// index. An existing file is overwritten only when `confirm` agrees.
+    /// index. The counters are read from the run index again first (another program may have
+    /// saved since). An existing file is overwritten only when `confirm` agrees; otherwise the
+    /// file is created exclusively. The caller holds the RunIndexLock of the folder.
     SaveResult save(Family family, const TSituation &situation, const ConfirmOverwrite &confirm);
+
+    /// `save` under the folder's RunIndexLock; a lock held by another program gives
+    /// `indexLockedText` and saves nothing.
+    SaveResult saveWithLock(Family family, const TSituation &situation,
+                            const ConfirmOverwrite &confirm);
 
     /// Question asked before overwriting `fileName`.
     static std::string overwriteQuestion(const std::string &fileName);
 
 private:
     bool writeIndex();
+    std::optional<std::string> readIndexFile() const;
 
     std::filesystem::path m_folder;
     RunCounters m_counters{0, 0, 0};

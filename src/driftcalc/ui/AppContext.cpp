@@ -1,5 +1,7 @@
 #include "driftcalc/ui/AppContext.h"
 
+#include "driftcalc/model/ResultFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -93,8 +95,9 @@ QString AppContext::helpPage(int context) const
     if (file.open(QIODevice::ReadOnly) && file.readAll() == page)
         return path;
     file.close();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(page) != page.size() ||
-        !file.flush())
+    if (!qvr::writeFileAtomically(QFile::encodeName(path).toStdString(),
+                                  std::string_view(page.constData(),
+                                                   static_cast<std::size_t>(page.size()))))
         return {};
     return path;
 }

@@ -99,7 +99,7 @@ void CtbWindow::selectionChanged()
 
 void CtbWindow::saveResults()
 {
-    const SaveResult result = m_context.store.save(
+    const SaveResult result = m_context.store.saveWithLock(
         Family::Ctb, m_context.situation, [this](const std::string &question) {
             return m_context.messenger.confirm(this, qs(question), ConfirmButtons::OkCancel);
         });

@@ -410,7 +410,7 @@ void ScenarioWindow::reducedClicked()
 void ScenarioWindow::saveResults()
 {
     const SaveResult result =
-        m_context.store.save(m_family, m_context.situation, [this](const std::string &question) {
+        m_context.store.saveWithLock(m_family, m_context.situation, [this](const std::string &question) {
             return m_context.messenger.confirm(this, qs(question), ConfirmButtons::OkCancel);
         });
     m_context.messenger.show(this, result.messages);

@@ -88,19 +88,6 @@ protected:
         });
     }
 
-    QVariant scalar(const QString &sql, const QVariantList &values = {})
-    {
-        QSqlQuery query(dm->database());
-        query.prepare(sql);
-        for (const QVariant &value : values) {
-            query.addBindValue(value);
-        }
-        if (!query.exec() || !query.next()) {
-            return {};
-        }
-        return query.value(0);
-    }
-
     int waterBodyCount()
     {
         return scalar(QStringLiteral("SELECT COUNT(*) FROM WaterBodies")).toInt();

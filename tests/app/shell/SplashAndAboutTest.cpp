@@ -7,8 +7,10 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace keldar::app;
@@ -101,4 +103,22 @@ TEST(AboutWindow, opensOnlyWebAddresses)
     EXPECT_TRUE(isOpenableLink(QUrl(QStringLiteral("http://keldar.example.org/x"))));
     EXPECT_FALSE(isOpenableLink(QUrl(QStringLiteral("file:///etc/passwd"))));
     EXPECT_FALSE(isOpenableLink(QUrl(QStringLiteral("javascript:alert(1)"))));
+}
+
+TEST(SplashWindow, givesWayToAStartUpErrorAndEndsTheBusyCursor)
+{
+    SplashWindow splash(QStringLiteral("Keldar Gui 2.4.2"), QStringLiteral("Made by us."));
+    bool splashHidden = false;
+    QTimer::singleShot(50, [&] {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"),
+                        QStringLiteral("Database file 'x' does not exist"), QMessageBox::Ok);
+        QTimer::singleShot(50, &box, [&] {
+            splashHidden = !splash.isVisible();
+            box.accept();
+        });
+        box.exec();
+    });
+    splash.showAndWait();
+    EXPECT_TRUE(splashHidden) << "the error opened behind the splash";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

@@ -2,9 +2,12 @@
 
 #include "support/TempDir.h"
 
+#include <QCloseEvent>
 #include <QDir>
+#include <QEventLoop>
 #include <QLocalServer>
 #include <QProcess>
+#include <QTimer>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -73,4 +76,30 @@ TEST(KeldarGui, answersHelpVersionAndWrongArgumentsWithoutADisplay)
         EXPECT_TRUE(process.readAllStandardOutput().startsWith(c.stdoutStart));
         EXPECT_TRUE(process.readAllStandardError().startsWith(c.stderrStart));
     }
+}
+
+TEST(Startup, leavingTheHiddenMainWindowEndsTheProgram)
+{
+    // The project manager is hidden while the run browser is open; "Close" there closes it.
+    QWidget mainWindow;
+    QEventLoop loop;
+    quitWhenClosed(mainWindow, [&loop] { loop.exit(0); });
+    mainWindow.show();
+    mainWindow.hide();
+    QTimer::singleShot(0, &mainWindow, [&] { mainWindow.close(); });
+    QTimer::singleShot(3000, &loop, [&] { loop.exit(7); });
+    EXPECT_EQ(loop.exec(), 0) << "the program went on running without a window";
+
+    // A window that refuses to close keeps the program running.
+    class Refusing : public QWidget
+    {
+    protected:
+        void closeEvent(QCloseEvent *event) override { event->ignore(); }
+    } refusing;
+    QEventLoop second;
+    quitWhenClosed(refusing, [&second] { second.exit(0); });
+    refusing.show();
+    QTimer::singleShot(0, &refusing, [&] { refusing.close(); });
+    QTimer::singleShot(300, &second, [&] { second.exit(7); });
+    EXPECT_EQ(second.exec(), 7);
 }

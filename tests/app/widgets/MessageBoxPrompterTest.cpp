@@ -87,3 +87,21 @@ TEST(MessageBoxPrompter, escapeAnswersCancel)
                            {Button::Yes, Button::No, Button::Cancel}, Button::Yes),
               Button::Cancel);
 }
+
+TEST(MessageBoxPrompter, aBoxAlwaysHasAParentWindowWhileOneIsShown)
+{
+    // No window is active (the program is in the background): the box still opens over the
+    // shown window instead of being a window of its own.
+    QWidget window;
+    window.setObjectName(QStringLiteral("shownWindow"));
+    window.show();
+    QWidget *parent = nullptr;
+    keldar::test::onNextModal<QMessageBox>([&parent](QMessageBox &box) {
+        parent = box.parentWidget();
+        box.reject();
+    });
+    MessageBoxPrompter prompter;
+    prompter.ask(keldar::MessageKind::Confirmation, QStringLiteral("Return to Projects ?"),
+                 {keldar::Button::Yes, keldar::Button::No}, keldar::Button::Yes);
+    EXPECT_EQ(parent, &window);
+}

@@ -1,4 +1,5 @@
 #include "core/calc/Calculation.h"
+#include "core/calc/CalculationLock.h"
 #include "core/database/DataSet.h"
 #include "core/shell/Paths.h"
 #include "core/shell/ProcessPool.h"
@@ -6,8 +7,12 @@
 
 #include "DemoProject.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSysInfo>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -173,6 +178,8 @@ protected:
         calc::CalculationSettings settings;
         settings.modelProgram = model.isEmpty() ? fakeModel : model;
         settings.today = QDate(2026, 1, 2);
+        // A fixed creation stamp: two calculations compared byte for byte may straddle a minute.
+        settings.exportEnvironment.now = QDateTime(QDate(2026, 1, 2), QTime(10, 0));
         settings.jobs = jobs;
         settings.sliceMilliseconds = 20;
         settings.prepare.graphicalOutput = !minimal;
@@ -287,7 +294,8 @@ TEST_F(CalculationTest, aRefusedRunIsSkippedWithItsOldFilesGoneAndTheNextRunGoes
 
     const calc::CalculationReport report = calculate(fakeModel);
 
-    EXPECT_EQ(prompter.texts(), std::vector<QString>{QStringLiteral("Please select an application scheme")});
+    EXPECT_EQ(prompter.texts(),
+              std::vector<QString>{QStringLiteral("Run 000000001: Please select an application scheme")});
     EXPECT_EQ(startedRuns(), (QStringList{QStringLiteral("000000002"), QStringLiteral("000000003")}));
     EXPECT_EQ(report.runs[0].step, calc::RunStep::Refused);
     EXPECT_TRUE(recycler.recycled.contains(QStringLiteral("000000001.sum")));
@@ -402,6 +410,34 @@ TEST_F(CalculationTest, theStandInModelMakesEveryDemoRunAvailable)
     EXPECT_TRUE(prompter.shown.empty()) << prompter.texts().front().toStdString();
     const QByteArray err = test::readAll(runFile(QStringLiteral("000000002.err")));
     EXPECT_TRUE(err.contains("End of simulation")) << err.toStdString();
+}
+
+TEST_F(CalculationTest, aSecondCalculationOfTheSameProjectIsRefusedAndALeftLockIsTakenOver)
+{
+    execute(QStringLiteral("UPDATE Runs SET RunResults = 'Available'"));
+    ASSERT_TRUE(calc::OpenProjectNamed(*dm, QStringLiteral("demo")));
+    const QString lockPath = calc::CalculationLock::lockFilePath(
+        dm->state().databasePath,
+        dm->dataSet(QStringLiteral("tblKeldarMap")).value(QStringLiteral("MapID")).toLongLong());
+    {
+        // Another program is calculating the project.
+        QLockFile other(lockPath);
+        ASSERT_TRUE(other.tryLock(0));
+        try {
+            calculate(fakeModel);
+            ADD_FAILURE() << "a second calculation of the project ran";
+        } catch (const keldar::Error &error) {
+            EXPECT_TRUE(error.message().contains(QStringLiteral("is being calculated by another program")))
+                << error.what();
+        }
+        EXPECT_TRUE(runner.requests.empty());
+        EXPECT_EQ(status(QStringLiteral("000000001")), QStringLiteral("Available"));
+    }
+    // A lock left behind by a process that was killed does not block the project.
+    test::writeAll(lockPath, QByteArray("2147483000\nkeldar\n") + QSysInfo::machineHostName().toUtf8() + "\n");
+    calculate(fakeModel);
+    EXPECT_FALSE(runner.requests.empty());
+    EXPECT_FALSE(QFileInfo::exists(lockPath)) << "the lock goes with its owner";
 }
 
 TEST_F(CalculationTest, runsUpToJobsModelsAtOnceAndUpdatesEachStatusAsItsModelEnds)
@@ -525,8 +561,9 @@ TEST_F(CalculationTest, aFailingRunAmongParallelOnesIsReportedAndTheOthersGoOn)
     const calc::CalculationReport report = calculateInPool(pool, 3);
 
     EXPECT_EQ(pool.started, QStringList{QStringLiteral("000000003")});
-    EXPECT_EQ(prompter.texts(), (std::vector<QString>{QStringLiteral("Please select an application scheme"),
-                                                      QStringLiteral("cannot start")}));
+    EXPECT_EQ(prompter.texts(),
+              (std::vector<QString>{QStringLiteral("Run 000000001: Please select an application scheme"),
+                                    QStringLiteral("cannot start")}));
     EXPECT_EQ(report.runs[0].step, calc::RunStep::Refused);
     EXPECT_EQ(report.runs[1].step, calc::RunStep::ModelNotRun);
     EXPECT_EQ(report.runs[2].step, calc::RunStep::ModelEnded);

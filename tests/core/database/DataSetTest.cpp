@@ -7,7 +7,10 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace keldar::db;
 
@@ -390,6 +393,53 @@ TEST_F(DataSetTest, transactionsNestAndRollBackUnlessCommitted)
         t.commit();
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Things")), 2);
+}
+
+TEST_F(DataSetTest, aSecondWriterWaitsForTheFirstInsteadOfFailing)
+{
+    // Another program holds the write lock for a moment while this one reads, then writes.
+    const QString file = path(QStringLiteral("test.sqlite"));
+    std::promise<void> writing;
+    std::promise<void> readerStarted;
+    std::future<void> started = readerStarted.get_future();
+    std::thread other([&] {
+        {
+            QSqlDatabase second = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                            QStringLiteral("second-writer"));
+            second.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+            second.setDatabaseName(file);
+            second.open();
+            {
+                Transaction t(second);
+                sql::run(second, QStringLiteral("UPDATE Things SET Count = Count + 1"));
+                writing.set_value();
+                started.wait_for(std::chrono::seconds(5));
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                t.commit();
+            }
+            second.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("second-writer"));
+    });
+    writing.get_future().wait();
+    db.close();
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    ASSERT_TRUE(db.open());
+    readerStarted.set_value();
+    try {
+        Transaction t(db);
+        EXPECT_EQ(count(QStringLiteral("SELECT Count FROM Things WHERE Code = 'A'")), 2)
+            << "the transaction reads what the other writer committed";
+        sql::run(db, QStringLiteral("UPDATE Things SET Count = Count + 10"));
+        t.commit();
+    } catch (const keldar::DbError &error) {
+        ADD_FAILURE() << error.what();
+    }
+    other.join();
+    EXPECT_EQ(count(QStringLiteral("SELECT Count FROM Things WHERE Code = 'A'")), 12);
+    // The outer commit ends the transaction: another BEGIN would fail if it were still open.
+    EXPECT_NO_THROW(sql::run(db, QStringLiteral("BEGIN")));
+    sql::run(db, QStringLiteral("ROLLBACK"));
 }
 
 TEST(ModuleState, guardsComeBackAfterAnErrorAndNest)

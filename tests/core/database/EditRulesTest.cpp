@@ -519,6 +519,8 @@ TEST_F(EditRulesTest, hydrologyCurvesAreLimitedInNumberAndDate)
 
     curves.insert(); // the fifth
     EXPECT_EQ(curves.text(QStringLiteral("RunID")), QStringLiteral("000000010"));
+    curves.setValue(QStringLiteral("CurveDate"), QDate(2003, 1, 1));   // the start date itself
+    EXPECT_TRUE(prompter.shown.empty()) << prompter.texts().front().toStdString();
     curves.setValue(QStringLiteral("CurveDate"), QDate(2003, 12, 31)); // the end date itself
     EXPECT_THROW(curves.setValue(QStringLiteral("CurveDate"), QDate(2004, 1, 1)), SilentAbort);
     EXPECT_THROW(curves.setValue(QStringLiteral("CurveDate"), QDate(2002, 12, 31)), SilentAbort);

@@ -414,3 +414,78 @@ TEST_F(RunServicesTest, theResultStatusComesFromTheSummaryAndErrorFiles)
     ds("qryRuns").close();
     EXPECT_FALSE(UpdateRunResult(*dm));
 }
+
+TEST_F(RunServicesTest, theStatusWalkComparesWithTheDatabaseNotWithRowsReadBefore)
+{
+    openProject(1);
+    keldar::test::writeAll(runFolder() + QStringLiteral("000000010.sum"), "summary\r\n");
+    UpdateAllRunResults(*dm);
+    ASSERT_EQ(ds("qryRuns").recordCount() > 0, true);
+    // Another program (a calculation) marks the run while this one still holds its old rows;
+    // by the time of the walk the model has written the summary again.
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                       QStringLiteral("other-program"));
+        other.setDatabaseName(path(QStringLiteral("db.sqlite")));
+        ASSERT_TRUE(other.open());
+        sql::run(other,
+                 QStringLiteral("UPDATE Runs SET RunResults = 'Not available' WHERE RunID = ?"),
+                 {QStringLiteral("000000010")});
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other-program"));
+    UpdateAllRunResults(*dm);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT RunResults FROM Runs WHERE RunID = '000000010'"))
+                  .toString(),
+              QStringLiteral("Available"));
+    goToRun("000000010");
+    EXPECT_EQ(ds("qryRuns").text(QStringLiteral("RunResults")), QStringLiteral("Available"));
+}
+
+TEST_F(RunServicesTest, aFolderThatCannotBeReadIsAnErrorThatChangesNoStatus)
+{
+    openProject(1);
+    keldar::test::writeAll(runFolder() + QStringLiteral("000000010.sum"), "summary\r\n");
+    UpdateAllRunResults(*dm);
+    const QString before = QStringLiteral("SELECT group_concat(RunID || RunResults) FROM Runs");
+    const QString statuses = scalar(before).toString();
+    ASSERT_TRUE(statuses.contains(QStringLiteral("000000010Available")));
+
+    // The project folder moved away or unmounted.
+    ASSERT_TRUE(QDir().rename(root + QStringLiteral("/Alpha"), root + QStringLiteral("/Moved")));
+    try {
+        UpdateAllRunResults(*dm);
+        ADD_FAILURE() << "the status walk reported success without the folder";
+    } catch (const keldar::IoError &error) {
+        EXPECT_TRUE(error.message().startsWith(
+            QStringLiteral("Unable to find the project directory : \r\n") + root +
+            QStringLiteral("/Alpha/keldar")))
+            << error.what();
+    }
+    EXPECT_EQ(scalar(before).toString(), statuses);
+
+    // A project whose folder cannot be found in the database (a damaged table) likewise.
+    ASSERT_TRUE(QDir().rename(root + QStringLiteral("/Moved"), root + QStringLiteral("/Alpha")));
+    sql::run(dm->database(), QStringLiteral("UPDATE Projects SET Path = NULL"));
+    EXPECT_THROW(UpdateAllRunResults(*dm), keldar::IoError);
+    EXPECT_EQ(scalar(before).toString(), statuses);
+}
+
+TEST_F(RunServicesTest, aMultiRowServiceIsKeptWhenTheDatabaseIsOpenedAgain)
+{
+    // Read back through a new connection: a transaction left open would lose it on closing.
+    const auto rowsOf = [](TdmKeldar &module, const QString &table) {
+        QSqlQuery q = sql::run(module.database(),
+                               QStringLiteral("SELECT COUNT(*) FROM %1 WHERE RunID = ?").arg(table),
+                               {QStringLiteral("000000010")});
+        return q.next() ? q.value(0).toLongLong() : -1;
+    };
+    ASSERT_GT(rowsOf(*dm, QStringLiteral("Runs")), 0);
+    DeleteRunCascade(*dm, QStringLiteral("000000010"));
+    rules.reset();
+    dm.reset();
+    TdmKeldar again(prompter, DatabaseOptions{{}, path(QStringLiteral("db.sqlite"))});
+    EXPECT_EQ(rowsOf(again, QStringLiteral("Runs")), 0);
+    EXPECT_EQ(rowsOf(again, QStringLiteral("SimulationParameters")), 0);
+    EXPECT_EQ(rowsOf(again, QStringLiteral("HydrologyOutput")), 0);
+}

@@ -382,3 +382,64 @@ TEST_F(DatabaseSearchTest, namedDatabaseMayHoldBlanksAndUriCharacters)
     EXPECT_EQ(maps.recordCount(), 2);
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("my data "))));
 }
+
+TEST_F(DatabaseSearchTest, aDatabaseThatCannotBeUsedSaysWhatIsWrong)
+{
+    const QString good = path(QStringLiteral("good.sqlite"));
+    makeDatabase(good);
+    const QByteArray bytes = keldar::test::readAll(good);
+    ASSERT_GT(bytes.size(), 8192);
+    struct Case
+    {
+        const char *name;
+        QByteArray content;
+        const char *message;
+    };
+    QByteArray scrambled = bytes;
+    for (qsizetype i = 4096; i < scrambled.size(); i += 7) {
+        scrambled[i] = char(0xA5);
+    }
+    const Case cases[] = {
+        {"empty", QByteArray(), "is empty: it holds no tables"},
+        {"text", QByteArray("Project;Run\r\nAlpha;1\r\n").repeated(40), "is not a database"},
+        {"random", QByteArray(5000, '\x93'), "is not a database"},
+        {"truncated", bytes.left(4096 + 100), "is damaged"},
+        {"corrupt", scrambled, "is damaged"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QString::fromLatin1(c.name) + QStringLiteral(".sqlite"));
+        keldar::test::writeAll(file, c.content);
+        ScriptedPrompter prompter;
+        try {
+            TdmKeldar dm(prompter, {{}, file});
+            ADD_FAILURE() << "the database opened";
+        } catch (const keldar::DbError &error) {
+            EXPECT_TRUE(error.message().contains(QLatin1String(c.message))) << error.what();
+            EXPECT_TRUE(error.message().contains(file)) << error.what();
+            EXPECT_FALSE(error.message().contains(QStringLiteral("does not exist in the database")))
+                << error.what();
+        }
+    }
+
+    // Another program holds the whole file.
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                       QStringLiteral("locking-program"));
+        other.setDatabaseName(good);
+        ASSERT_TRUE(other.open());
+        sql::run(other, QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+        sql::run(other, QStringLiteral("BEGIN EXCLUSIVE"));
+        ScriptedPrompter prompter;
+        try {
+            TdmKeldar dm(prompter, {{}, good});
+            ADD_FAILURE() << "the locked database opened";
+        } catch (const keldar::DbError &error) {
+            EXPECT_TRUE(error.message().contains(QStringLiteral("is locked by another program")))
+                << error.what();
+        }
+        sql::run(other, QStringLiteral("ROLLBACK"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("locking-program"));
+}

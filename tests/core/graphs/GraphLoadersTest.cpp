@@ -1,5 +1,7 @@
 #include "core/graphs/GraphLoaders.h"
 
+#include "GraphFixture.h"
+
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
 
@@ -8,28 +10,11 @@
 
 using namespace keldar::graphs;
 using keldar::test::fixture;
+using keldar::test::fixtureRun;
+using keldar::test::titles;
 using keldar::test::ScriptedPrompter;
 
 namespace {
-
-RunOutput fixtureRun()
-{
-    RunOutput run;
-    run.runFile = fixture(QStringLiteral("graphs/run1.dum"));
-    run.concSuspSolid = 15.0;
-    run.porosity = 0.6;
-    run.bulkDensity = 800.0;
-    return run;
-}
-
-std::vector<QString> titles(const ChartModel &chart)
-{
-    std::vector<QString> result;
-    for (const Series &s : chart.series) {
-        result.push_back(s.title);
-    }
-    return result;
-}
 
 std::vector<int> styles(const ChartModel &chart)
 {

@@ -2,6 +2,9 @@
 #include "core/graphs/Comparison.h"
 #include "core/graphs/GraphPages.h"
 #include "core/graphs/PageGeometry.h"
+#include "core/graphs/RunComparison.h"
+
+#include "GraphFixture.h"
 
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
@@ -16,27 +19,16 @@
 using namespace keldar::graphs;
 using keldar::test::fixture;
 using keldar::test::ScriptedPrompter;
+using keldar::test::titles;
 
 namespace {
 
 RunContext fixtureContext()
 {
     RunContext run;
-    run.output.runFile = fixture(QStringLiteral("graphs/run1.dum"));
-    run.output.concSuspSolid = 15.0;
-    run.output.porosity = 0.6;
-    run.output.bulkDensity = 800.0;
+    run.output = keldar::test::fixtureRun();
     run.totalLength = 100.7;
     return run;
-}
-
-std::vector<QString> titles(const ChartModel &chart)
-{
-    std::vector<QString> result;
-    for (const Series &s : chart.series) {
-        result.push_back(s.title);
-    }
-    return result;
 }
 
 // Copies the fixture files with the given extensions into `folder` as run1.<ext>.
@@ -364,4 +356,34 @@ TEST_F(GraphPagesTest, otherRunFileFallsBackToThePaddedRunId)
     EXPECT_EQ(otherRunFile(path(), QStringLiteral("42")),
               path(QStringLiteral("keldar/000000042.dum")));
     EXPECT_EQ(otherRunFile(path(), QStringLiteral("43")), path(QStringLiteral("keldar/43.dum")));
+}
+
+TEST_F(GraphPagesTest, comparisonCopiesWhatIsActiveInBothChartsAndFollowsTheMainAxes)
+{
+    const auto current = GraphPage::create(GraphKind::ConcentrationTime, prompter);
+    current->open(fixtureContext());
+    const auto other = GraphPage::create(GraphKind::ConcentrationTime, prompter);
+    other->open(fixtureContext());
+    other->select(0, 0);
+    current->setSeriesActive(0, 1, false);
+    const RunComparison c = compareWithRun(*current, QStringLiteral("/p/keldar/R1.dum"), *other,
+                                           QStringLiteral("/q/keldar/R2.dum"), 0);
+    EXPECT_EQ(c.captions.window, QStringLiteral(" Concentration of pesticide in water, f(t) "));
+    EXPECT_EQ(c.captions.main, QStringLiteral("Run : /p/keldar/R1.cwa,  at distance: 25 "));
+    EXPECT_EQ(c.captions.comparison, QStringLiteral("Run : /q/keldar/R2.cwa,  at distance: 5 "));
+    EXPECT_EQ(titles(c.main), (std::vector<QString>{QStringLiteral("Dissolved"),
+                                                    QStringLiteral("Ads. to macroph."),
+                                                    QStringLiteral("Total")}));
+    EXPECT_EQ(titles(c.comparison), titles(c.main));
+    const ChartModel &main = current->charts()[0].model;
+    EXPECT_FALSE(c.comparison.left.automatic);
+    EXPECT_EQ(c.comparison.left.maximum, main.left.maximum);
+    EXPECT_EQ(c.comparison.bottom.automatic, main.bottom.automatic);
+    EXPECT_FALSE(c.depthMode);
+
+    EXPECT_FALSE(compareChartOf(GraphKind::Distribution, 0));
+    EXPECT_FALSE(compareChartOf(GraphKind::ConcentrationDistance, 2));
+    EXPECT_EQ(compareChartOf(GraphKind::ConcentrationDistance, 1),
+              CompareChart::SedimentConcentrationDepth);
+    EXPECT_THROW(compareWithRun(*current, QString(), *other, QString(), 5), std::invalid_argument);
 }

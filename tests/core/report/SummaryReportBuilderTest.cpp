@@ -226,21 +226,35 @@ TEST(SummaryReport, missingOrForeignSummaryFileGivesTheMessage)
     EXPECT_EQ(report.errorMessage, expected);
 }
 
+TEST(SummaryReport, aSummaryCutShortOrHoldingANonNumberGivesNoReport)
+{
+    // Cut after a few lines or after the header: no concentration tables, no report.
+    for (const int kept : {5, 23, 60}) {
+        SCOPED_TRACE(kept);
+        const SummaryReport report =
+            SummaryReportBuilder::buildFromLines(drainageLines().mid(0, kept), drainageRun());
+        EXPECT_FALSE(report.ok);
+        EXPECT_TRUE(report.errorMessage.contains(QStringLiteral("incomplete or damaged")))
+            << report.errorMessage.toStdString();
+        EXPECT_TRUE(report.lines.isEmpty());
+    }
+    // A model that overflowed wrote "-nan" or "inf" where a concentration belongs.
+    for (const char *bad : {"-nan", "inf", "NaN", "1.2.3"}) {
+        SCOPED_TRACE(bad);
+        QStringList lines = drainageLines();
+        const qsizetype i = lines.indexOf(QRegularExpression(QStringLiteral("^PECsw2 .*")));
+        ASSERT_GE(i, 0);
+        lines[i] = QStringLiteral("PECsw2         %1   03-Apr-1992-09h00      93.38")
+                       .arg(QLatin1String(bad));
+        const SummaryReport report = SummaryReportBuilder::buildFromLines(lines, drainageRun());
+        EXPECT_FALSE(report.ok);
+        EXPECT_TRUE(report.errorMessage.contains(QStringLiteral("'%1' for PECsw2").arg(QLatin1String(bad))))
+            << report.errorMessage.toStdString();
+    }
+}
+
 TEST(SummaryReport, missingSectionsCostOnlyTheirOwnLines)
 {
-    // A file with the header only: every section search fails; the fixed labels and headings
-    // are written, nothing is copied twice and no figure appears.
-    QStringList lines = drainageLines().mid(0, 23);
-    const SummaryReport report = SummaryReportBuilder::buildFromLines(lines, drainageRun());
-    ASSERT_TRUE(report.ok);
-    EXPECT_TRUE(
-        contains(report.lines, QStringLiteral("* Crop                   : CEREALS_WINTER")));
-    EXPECT_TRUE(contains(report.lines, QStringLiteral("* Type of water body     : FOCUS_DITCH")));
-    EXPECT_TRUE(contains(report.lines, QStringLiteral("* Properties of substance        : ")));
-    EXPECT_EQ(report.lines.filter(QStringLiteral("PEC")).size(), 0);
-    EXPECT_EQ(report.lines.filter(QStringLiteral("E+0")).size(), 0);
-    EXPECT_EQ(report.lines.last(), QStringLiteral("* End of KELDAR report"));
-
     // A missing key without a "simulated period" line loses only that row; the later tables
     // are still reported.
     QStringList gap = drainageLines();
@@ -263,6 +277,17 @@ TEST(SummaryReport, longTokensShiftTheColumnsAndAreKeptWhole)
     ASSERT_TRUE(report.ok);
     EXPECT_TRUE(contains(report.lines, QStringLiteral("* PEC   1 day    12345678901.5 "
                                                       "very-long-date-token-here ")));
+}
+
+TEST(SummaryReport, aVeryLongLineIsReadOnceNotPerSearch)
+{
+    // One line of 8 MB among the others: searches look only at the first tokens of a line.
+    QStringList lines = drainageLines();
+    lines.append(QStringLiteral("x ") + QString(8 << 20, QLatin1Char('7')));
+    const SummaryReport report = SummaryReportBuilder::buildFromLines(lines, drainageRun());
+    ASSERT_TRUE(report.ok);
+    const SummaryReport full = SummaryReportBuilder::buildFromLines(drainageLines(), drainageRun());
+    EXPECT_EQ(report.lines, full.lines);
 }
 
 TEST(LineCursor, tokensAndSearches)

@@ -1,5 +1,7 @@
 #include "core/shell/Paths.h"
 
+#include "fileio/RunFileName.h"
+
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -51,6 +53,45 @@ TEST(Paths, safePathComponentTable)
     };
     for (const auto &c : cases) {
         EXPECT_EQ(isSafePathComponent(c.name), c.safe) << c.name.toStdString();
+    }
+}
+
+TEST(Paths, oneRunIdRuleForEveryFileNameAndTheModel)
+{
+    struct Case
+    {
+        QString runId;
+        const char *baseName; // nullptr: refused
+    };
+    const Case cases[] = {
+        {QStringLiteral("12"), "000000012"},
+        {QStringLiteral("00001d_pa"), "00001d_pa"},
+        {QStringLiteral("1234567890"), "1234567890"},
+        {QStringLiteral("run 1"), "0000run 1"},
+        {QStringLiteral("x\"y"), nullptr},
+        {QStringLiteral("a*b"), nullptr},
+        {QStringLiteral("a|b"), nullptr},
+        {QStringLiteral("-r"), nullptr},
+        {QStringLiteral(".r"), nullptr},
+        {QStringLiteral("a..b"), nullptr},
+        {QStringLiteral("   "), nullptr},
+        {QStringLiteral("r."), nullptr},
+        {QStringLiteral("a/b"), nullptr},
+        // Padding by characters and by bytes would differ: refused everywhere.
+        {QStringLiteral("caf\u00e9"), nullptr},
+        {QStringLiteral("\u20ac1"), nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.runId.toStdString());
+        const auto base = runFileBaseName(c.runId);
+        EXPECT_EQ(isUsableRunId(c.runId), c.baseName != nullptr);
+        EXPECT_EQ(base.has_value(), c.baseName != nullptr);
+        EXPECT_EQ(keldar::fileio::isUsableRunId(c.runId.toUtf8().toStdString()),
+                  c.baseName != nullptr);
+        if (c.baseName) {
+            EXPECT_EQ(*base, QLatin1String(c.baseName));
+            EXPECT_EQ(keldar::fileio::paddedRunId(c.runId.toStdString()), c.baseName);
+        }
     }
 }
 

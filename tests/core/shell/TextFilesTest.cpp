@@ -1,9 +1,11 @@
 #include "core/shell/TextFiles.h"
 
 #include "core/shell/Errors.h"
+#include "support/SmallTmpfs.h"
 #include "support/TempDir.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace keldar::shell;
@@ -81,4 +83,44 @@ TEST_F(TextFiles, commitReplacesTheOldFile)
     EXPECT_EQ(readAll(target), QByteArray("old\r\n"));
     writer.commit();
     EXPECT_EQ(readAll(target), QByteArray("a\r\nb\r\n"));
+}
+
+TEST(FullDisk, aFailedWriteKeepsTheOldFileAndNamesTheFileAndTheCause)
+{
+    const keldar::test::SmallTmpfs disk;
+    if (!disk.isMounted()) {
+        GTEST_SKIP() << disk.reason();
+    }
+    const QString folder = QString::fromStdString(disk.path());
+    const QString target = folder + QStringLiteral("/000000001.txw");
+    const QByteArray old(9500, 'o');
+    commitFile(target, old);
+    const QString script = folder + QStringLiteral("/keldar.sh");
+    commitFile(script, "#!/bin/sh\n", true);
+    disk.fill();
+
+    // Small enough to sit in any write buffer until the file is flushed.
+    const QByteArray small(2000, 'n');
+    const QByteArray large(200000, 'n');
+    for (const QByteArray &bytes : {small, large}) {
+        try {
+            commitFile(target, bytes);
+            ADD_FAILURE() << "a write to a full disk reported success (" << bytes.size() << ")";
+        } catch (const keldar::IoError &error) {
+            EXPECT_TRUE(error.message().contains(target)) << error.what();
+            EXPECT_TRUE(error.message().contains(QStringLiteral("No space left"))) << error.what();
+        }
+        EXPECT_EQ(readAll(target), old);
+        try {
+            writeTextFile(target, {QString(bytes.size(), QLatin1Char('t'))});
+            ADD_FAILURE() << "a text file written to a full disk reported success";
+        } catch (const keldar::IoError &) {
+        }
+        EXPECT_EQ(readAll(target), old);
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              QStringList({QStringLiteral("000000001.txw"), QStringLiteral("filler"),
+                           QStringLiteral("keldar.sh")}))
+        << "no temporary file is left behind";
+    EXPECT_TRUE(QFileInfo(script).isExecutable());
 }

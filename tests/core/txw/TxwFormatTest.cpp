@@ -1,5 +1,8 @@
 #include "core/txw/TxwFormat.h"
 
+#include "core/runs/WaterSegments.h"
+#include "core/shell/Errors.h"
+
 #include <QLocale>
 #include <clocale>
 #include <gtest/gtest.h>
@@ -155,10 +158,24 @@ TEST(TxwFormat, waterSegmentsRoundTiesToEvenTwice)
     } cases[] = {
         {100.0, 1.0, 100}, {5.0, 2.0, 2}, {7.0, 2.0, 4},  {100.5, 1.0, 100},
         {101.5, 1.0, 102}, {0.4, 1.0, 0}, {10.0, 0.0, 0}, {10.0, -1.0, 0},
+        // The total is rounded before the division: 105 / 10 = 10.5 gives 10, not 11.
+        {105.4, 10.0, 10}, {94.6, 10.0, 10}, {1000.0, 1.0, 1000},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(waterSegmentCount(c.total, c.length), c.expected) << c.total << "/" << c.length;
+        EXPECT_EQ(keldar::runs::waterSegmentCount(c.total, c.length), c.expected)
+            << c.total << "/" << c.length;
     }
+    // A tiny segment length would mean millions of rows (or an overflow): refused with lengths.
+    for (const double length : {0.999, 1e-9, 1e-300}) {
+        try {
+            keldar::runs::waterSegmentCount(1000.0, length);
+            ADD_FAILURE() << length << " was accepted";
+        } catch (const keldar::Error &error) {
+            EXPECT_TRUE(error.message().contains(QStringLiteral("at most 1000 are possible")))
+                << error.what();
+        }
+    }
+    EXPECT_EQ(keldar::runs::waterSegmentCount(1e308 * 10, 1.0), 0);
 }
 
 TEST(TxwFormat, datesUseEnglishMonthsWhateverTheLocale)
