@@ -10,6 +10,7 @@
 
 #include "DemoProject.h"
 
+#include <QDateTime>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -219,6 +220,9 @@ protected:
         calc::CalculationSettings s;
         s.modelProgram = QStringLiteral(KELDAR_BIN_DIR "/keldar_focus");
         s.today = QDate(2026, 1, 2);
+        // A fixed creation stamp: the two calculations compared byte for byte may straddle a
+        // minute.
+        s.exportEnvironment.now = QDateTime(QDate(2026, 1, 2), QTime(10, 0));
         s.prepare.graphicalOutput = false;
         return s;
     }
