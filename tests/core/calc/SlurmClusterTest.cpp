@@ -10,6 +10,7 @@
 
 #include "DemoProject.h"
 
+#include <QDateTime>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -101,6 +102,11 @@ public:
         const QString conf = m_folder + QStringLiteral("/slurm.conf");
         QDir().mkpath(m_folder + QStringLiteral("/state"));
         QDir().mkpath(m_folder + QStringLiteral("/spool"));
+        const int controllerPort = freePort();
+        int nodePort = freePort();
+        while (nodePort == controllerPort) {
+            nodePort = freePort();
+        }
         const QString text =
             QStringLiteral("ClusterName=keldartest\n"
                            "SlurmctldHost=%1(127.0.0.1)\n"
@@ -132,8 +138,8 @@ public:
                            "PartitionName=keldar Nodes=ALL Default=YES MaxTime=INFINITE "
                            "State=UP\n")
                 .arg(host)
-                .arg(freePort())
-                .arg(freePort())
+                .arg(controllerPort)
+                .arg(nodePort)
                 .arg(socket, m_folder)
                 .arg(std::max(1, QThread::idealThreadCount()));
         test::writeAll(conf, text.toUtf8());
@@ -214,6 +220,9 @@ protected:
         calc::CalculationSettings s;
         s.modelProgram = QStringLiteral(KELDAR_BIN_DIR "/keldar_focus");
         s.today = QDate(2026, 1, 2);
+        // A fixed creation stamp: the two calculations compared byte for byte may straddle a
+        // minute.
+        s.exportEnvironment.now = QDateTime(QDate(2026, 1, 2), QTime(10, 0));
         s.prepare.graphicalOutput = false;
         return s;
     }
@@ -264,7 +273,13 @@ TEST_F(SlurmClusterTest, calculatesTheDemoOnAPrivateClusterWithTheFilesOfALocalC
         calc::followJob(calc::SlurmJobQuery({}), submission.submission.jobId, 3, {},
                         [](int milliseconds) { QThread::msleep(unsigned(std::min(milliseconds, 1000))); });
     EXPECT_TRUE(state.finished);
-    EXPECT_TRUE(state.unsuccessful.empty());
+    EXPECT_TRUE(state.known) << "squeue lost the job at once";
+    for (const auto &[task, slurmState] : state.unsuccessful) {
+        ADD_FAILURE() << "task " << task << " ended " << slurmState.toStdString() << ":\n"
+                      << test::readAll(calc::taskOutputFile(runFolder,
+                                                            submission.submission.jobId, task))
+                             .toStdString();
+    }
 
     db::UpdateAllRunResults(*dm);
     for (const char *runId : {"000000001", "000000002", "000000003"}) {
