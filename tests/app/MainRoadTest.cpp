@@ -3,8 +3,10 @@
 #include "app/shell/FileViewWindow.h"
 #include "app/shell/Settings.h"
 #include "core/calc/Calculation.h"
+#include "core/database/RunBrowserServices.h"
 #include "core/shell/ProcessPool.h"
 #include "app/widgets/NavigatorBar.h"
+#include "support/TempDir.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -149,6 +151,48 @@ TEST_F(MainRoad, viewingTheInputFileWantsASelectedRun)
               std::vector<QString>{QStringLiteral(
                   "Select the run first \n\r(double click on the run to set selected to Yes)")});
     EXPECT_FALSE(QFileInfo::exists(projectFolder() + QStringLiteral("/keldar/000000002.txw")));
+}
+
+TEST_F(MainRoad, thePathStyleOfInputFilesIsAChoiceThatIsRemembered)
+{
+    exec(QStringLiteral("UPDATE SimulationParameters SET LatEntryFile = 'Lat\\Entry.M2T' "
+                        "WHERE RunID = '000000001'"));
+    const QString settingsFile = path(QStringLiteral("settings.ini"));
+    keldar::app::Settings settings(settingsFile);
+    keldar::app::RunBrowserEnvironment env = environment();
+    env.settings = &settings;
+    window = std::make_unique<keldar::app::TfrmMain>(env);
+    window->show();
+    keldar::app::TfrmMain &w = *window;
+    ASSERT_TRUE(runs().locate(QStringLiteral("RunID"), QStringLiteral("000000001")));
+    if (!keldar::db::isRunSelected(runs().text(QStringLiteral("Selected")))) {
+        w.grdRunsDblClick();
+    }
+    const QString input = projectFolder() + QStringLiteral("/keldar/000000001.txw");
+    const auto lateralEntryLine = [&] {
+        for (const QByteArray &line : keldar::test::readAll(input).split('\n')) {
+            if (line.contains("rodr")) {
+                return line.trimmed();
+            }
+        }
+        return QByteArray();
+    };
+    auto *windowsPaths = w.findChild<QAction *>(QStringLiteral("mniWindowsPaths"));
+    ASSERT_NE(windowsPaths, nullptr);
+    EXPECT_FALSE(windowsPaths->isChecked()); // this system's paths unless chosen otherwise
+
+    const auto createInput = [&w] {
+        keldar::test::onNextModal<keldar::app::FileViewWindow>(
+            [](keldar::app::FileViewWindow &viewer) { viewer.close(); });
+        w.findChild<QAction *>(QStringLiteral("btnCreateInput"))->trigger();
+    };
+    createInput();
+    EXPECT_EQ(lateralEntryLine(), QByteArray("rodr  = 'Lat/Entry.M2T'"));
+
+    windowsPaths->setChecked(true);
+    EXPECT_TRUE(keldar::app::Settings(settingsFile).windowsPathsInInputFiles());
+    createInput();
+    EXPECT_EQ(lateralEntryLine(), QByteArray("rodr  = 'lat\\entry.m2t'"));
 }
 
 TEST_F(MainRoad, theCalculationShowsItsProgressAndStopsAfterTheCurrentRun)

@@ -305,6 +305,14 @@ TEST_F(RunBrowser, outputSegmentsAndTheRunStatusPage)
     pages->setCurrentIndex(3);
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("Warning: dry ditch\nEnd of simulation"));
     EXPECT_TRUE(child<QPushButton>(w, QStringLiteral("btnViewErrorFile"))->isEnabled());
+    // What the model printed is kept beside the run's files and can be shown from here.
+    auto *console = child<QPushButton>(w, QStringLiteral("btnViewConsoleFile"));
+    EXPECT_FALSE(console->isEnabled());
+    keldar::test::writeAll(projectFolder() + QStringLiteral("/keldar/000000001.log"),
+                           "model says hello\n");
+    pages->setCurrentIndex(0);
+    pages->setCurrentIndex(3);
+    EXPECT_TRUE(console->isEnabled());
     keldar::test::saveScreenshot(w, QStringLiteral("run_browser_run_status"));
     EXPECT_TRUE(prompter.shown.empty()) << shownTexts();
 }

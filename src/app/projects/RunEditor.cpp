@@ -8,6 +8,7 @@
 #include "core/database/RunServices.h"
 #include "core/database/TdmKeldar.h"
 #include "core/report/RunMessages.h"
+#include "core/runs/RunFiles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFont>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -456,9 +458,20 @@ QWidget *RunEditor::buildRunStatusPage()
     m_btnViewErrorFile = new QPushButton(QStringLiteral("View error file"), page);
     m_btnViewErrorFile->setObjectName(QStringLiteral("btnViewErrorFile"));
     m_btnViewErrorFile->setEnabled(false);
-    right->addWidget(m_btnViewErrorFile, 0, Qt::AlignLeft);
+    m_btnViewConsoleFile = new QPushButton(QStringLiteral("View model console output"), page);
+    m_btnViewConsoleFile->setObjectName(QStringLiteral("btnViewConsoleFile"));
+    m_btnViewConsoleFile->setToolTip(
+        QStringLiteral("What the model printed while it ran (kept beside the run's files)"));
+    m_btnViewConsoleFile->setEnabled(false);
+    auto *fileButtons = new QHBoxLayout;
+    fileButtons->addWidget(m_btnViewErrorFile);
+    fileButtons->addWidget(m_btnViewConsoleFile);
+    fileButtons->addStretch(1);
+    right->addLayout(fileButtons);
     layout->addLayout(right, 1);
     connect(m_btnViewErrorFile, &QPushButton::clicked, this, &RunEditor::viewErrorFileRequested);
+    connect(m_btnViewConsoleFile, &QPushButton::clicked, this,
+            &RunEditor::viewConsoleFileRequested);
     return page;
 }
 
@@ -667,6 +680,7 @@ void RunEditor::tbsRunStatusShow()
 {
     m_memErrorMessages->clear();
     m_btnViewErrorFile->setEnabled(false);
+    m_btnViewConsoleFile->setEnabled(false);
     db::DataSet &runs = m_env.dm.dataSet(QStringLiteral("qryRuns"));
     if (!runs.isOpen() || runs.currentIndex() < 0 || runs.isNull(QStringLiteral("RunID"))) {
         return;
@@ -682,6 +696,9 @@ void RunEditor::tbsRunStatusShow()
             m_memErrorMessages->setPlainText(messages.lines.join(QLatin1Char('\n')));
         }
         m_btnViewErrorFile->setEnabled(messages.fileExists);
+        const QString inputFile = db::InputFileName(m_env.dm);
+        m_btnViewConsoleFile->setEnabled(!inputFile.isEmpty() &&
+                                         QFileInfo::exists(runs::ConsoleFileName(inputFile)));
     });
 }
 

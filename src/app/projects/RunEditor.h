@@ -67,6 +67,7 @@ public:
 signals:
     /// The user asked to see the run's error file.
     void viewErrorFileRequested();
+    void viewConsoleFileRequested();
     /// The segment buttons or lists changed their state.
     void controlStatesChanged();
 
@@ -108,6 +109,7 @@ private:
 
     QPlainTextEdit *m_memErrorMessages = nullptr;
     QPushButton *m_btnViewErrorFile = nullptr;
+    QPushButton *m_btnViewConsoleFile = nullptr;
 };
 
 } // namespace keldar::app

@@ -19,6 +19,7 @@
 #include "core/database/RunServices.h"
 #include "core/database/TdmKeldar.h"
 #include "core/report/ReportService.h"
+#include "core/runs/RunFiles.h"
 #include "core/shell/Prompter.h"
 #include "core/shell/Version.h"
 #include "core/txw/TKeldarExportFiles.h"
@@ -163,6 +164,7 @@ TfrmMain::TfrmMain(const RunBrowserEnvironment &environment, QWidget *parent)
     }
     layout->addWidget(m_editor, 3);
     connect(m_editor, &RunEditor::viewErrorFileRequested, this, &TfrmMain::mniErrorFileClick);
+    connect(m_editor, &RunEditor::viewConsoleFileRequested, this, &TfrmMain::mniConsoleFileClick);
     connect(m_editor, &RunEditor::controlStatesChanged, this,
             [this] { m_editor->updateSegmentButtons(); });
 
@@ -271,6 +273,8 @@ void TfrmMain::buildMenus(QMenuBar &menuBar)
          &TfrmMain::mniLogFileClick);
     item(view, QStringLiteral("mniErrorFile"), QStringLiteral("&Error File..."),
          &TfrmMain::mniErrorFileClick);
+    item(view, QStringLiteral("mniConsoleFile"), QStringLiteral("Model &console output..."),
+         &TfrmMain::mniConsoleFileClick);
 
     QMenu *runs = menuBar.addMenu(QStringLiteral("&Runs"));
     item(runs, QStringLiteral("mniSelectallRuns"), QStringLiteral("&Select all Runs"),
@@ -283,6 +287,14 @@ void TfrmMain::buildMenus(QMenuBar &menuBar)
                                  &TfrmMain::mniDeleteoutputofselectedRunClick);
     deleteOutput->setToolTip(QStringLiteral("Remove files, to the recyclebin"));
     deleteOutput->setStatusTip(deleteOutput->toolTip());
+    runs->addSeparator();
+    m_mniWindowsPaths = runs->addAction(QStringLiteral("&Windows paths in input files"));
+    m_mniWindowsPaths->setObjectName(QStringLiteral("mniWindowsPaths"));
+    m_mniWindowsPaths->setCheckable(true);
+    m_mniWindowsPaths->setChecked(m_env.settings && m_env.settings->windowsPathsInInputFiles());
+    m_mniWindowsPaths->setToolTip(
+        QStringLiteral("Name other files in input files as a model on Windows reads them"));
+    connect(m_mniWindowsPaths, &QAction::toggled, this, &TfrmMain::mniWindowsPathsClick);
     runs->setToolTipsVisible(true);
 
     QMenu *graphs = menuBar.addMenu(QStringLiteral("&Graphs"));
@@ -617,8 +629,7 @@ void TfrmMain::btnCreateInputClick()
         if (prepared.runId.isEmpty() || folder.isEmpty()) {
             return;
         }
-        txw::TKeldarExportFiles writer(m_env.prompter,
-                                       calc::CalculationSettings::defaultExportEnvironment());
+        txw::TKeldarExportFiles writer(m_env.prompter, exportEnvironment());
         if (writer.WriteInputFile(calc::LoadRunInput(dm, prepared, folder))) {
             showRunFile(db::InputFileName(dm));
         }
@@ -637,7 +648,7 @@ void TfrmMain::btnCalculateSelectedClick()
     calc::CalculationSettings settings;
     settings.modelProgram = m_env.paths.modelExecutable();
     settings.prepare.graphicalOutput = m_cbxGraphicalOutput->isChecked();
-
+    settings.exportEnvironment = exportEnvironment();
     settings.jobs = m_spnRunsAtOnce->value();
 
     QProgressDialog progress(QStringLiteral("Preparing the calculation ..."),
@@ -747,6 +758,35 @@ void TfrmMain::mniErrorFileClick()
 {
     if (hasRuns()) {
         guarded([this] { showRunFile(db::ErrorFileName(m_env.dm)); });
+    }
+}
+
+txw::ExportEnvironment TfrmMain::exportEnvironment() const
+{
+    txw::ExportEnvironment environment = calc::CalculationSettings::defaultExportEnvironment();
+    if (m_mniWindowsPaths) {
+        environment.pathStyle =
+            m_mniWindowsPaths->isChecked() ? txw::ModelPathStyle::Windows : txw::ModelPathStyle::Native;
+    }
+    return environment;
+}
+
+void TfrmMain::mniWindowsPathsClick(bool windows)
+{
+    if (m_env.settings) {
+        m_env.settings->setWindowsPathsInInputFiles(windows);
+    }
+}
+
+void TfrmMain::mniConsoleFileClick()
+{
+    if (hasRuns()) {
+        guarded([this] {
+            const QString inputFile = db::InputFileName(m_env.dm);
+            if (!inputFile.isEmpty()) {
+                showRunFile(runs::ConsoleFileName(inputFile));
+            }
+        });
     }
 }
 

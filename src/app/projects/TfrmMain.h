@@ -3,6 +3,7 @@
 #include "app/projects/RunBrowserEnvironment.h"
 #include "app/projects/RunEditor.h"
 #include "app/widgets/NavigatorBar.h"
+#include "core/txw/TKeldarExportFiles.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -56,6 +57,8 @@ public:
     void mniSummaryOutputFileClick();
     void mniErrorFileClick();
     void mniLogFileClick();
+    void mniConsoleFileClick();
+    void mniWindowsPathsClick(bool windows);
     void mniDeleteoutputofselectedRunClick();
     void cbxGraphicalOutputClick();
     void btnHelpClick();
@@ -75,6 +78,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    /// How input files written from this window look (the path style the user chose).
+    txw::ExportEnvironment exportEnvironment() const;
     void buildMenus(QMenuBar &menuBar);
     void buildToolBar(QToolBar &toolBar);
     QGroupBox *buildBrowseGroup();
@@ -103,6 +108,7 @@ private:
     QPushButton *m_btnCopy = nullptr;
     QCheckBox *m_cbxGraphicalOutput = nullptr;
     QSpinBox *m_spnRunsAtOnce = nullptr;
+    QAction *m_mniWindowsPaths = nullptr;
     RunEditor *m_editor = nullptr;
     QAction *m_actCreateInput = nullptr;
     QAction *m_actCalculate = nullptr;

@@ -10,6 +10,7 @@ namespace keldar::app {
 namespace {
 
 const QString runsAtOnceKey = QStringLiteral("calculation/runsAtOnce");
+const QString windowsPathsKey = QStringLiteral("export/windowsPaths");
 
 } // namespace
 
@@ -45,6 +46,17 @@ int Settings::runsAtOnce() const
 void Settings::setRunsAtOnce(int runs)
 {
     m_settings->setValue(runsAtOnceKey, std::clamp(runs, 1, maximumRunsAtOnce()));
+    m_settings->sync();
+}
+
+bool Settings::windowsPathsInInputFiles() const
+{
+    return m_settings->value(windowsPathsKey, false).toBool();
+}
+
+void Settings::setWindowsPathsInInputFiles(bool windows)
+{
+    m_settings->setValue(windowsPathsKey, windows);
     m_settings->sync();
 }
 

@@ -22,6 +22,11 @@ public:
     int runsAtOnce() const;
     void setRunsAtOnce(int runs);
 
+    /// Whether input files name other files with Windows paths ("\\" joins, lower case), for a
+    /// model that runs on Windows; by default the paths of this system.
+    bool windowsPathsInInputFiles() const;
+    void setWindowsPathsInInputFiles(bool windows);
+
     /// The most runs at once the setting offers.
     static int maximumRunsAtOnce();
 

@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace keldar::shell;
 using keldar::test::readAll;
 using keldar::test::writeAll;
@@ -108,7 +111,9 @@ TEST(FullDisk, aFailedWriteKeepsTheOldFileAndNamesTheFileAndTheCause)
             ADD_FAILURE() << "a write to a full disk reported success (" << bytes.size() << ")";
         } catch (const keldar::IoError &error) {
             EXPECT_TRUE(error.message().contains(target)) << error.what();
-            EXPECT_TRUE(error.message().contains(QStringLiteral("No space left"))) << error.what();
+            // The cause as the system words it (translated under another language).
+            EXPECT_TRUE(error.message().contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+                << error.what();
         }
         EXPECT_EQ(readAll(target), old);
         try {
