@@ -10,6 +10,8 @@
 #include "core/shell/Numbers.h"
 #include "core/shell/Prompter.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -102,6 +104,15 @@ QString jsonString(const QString &text)
     return quoted + QLatin1Char('"');
 }
 
+/// The shown text as a JSON value: a number when the text is one (written with exactly the digits
+/// the window shows), else a string ("8 or more", or "" for a field left empty).
+QString jsonValue(const QString &text)
+{
+    static const QRegularExpression number(
+        QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]+)?([eE][+-]?[0-9]+)?$"));
+    return number.match(text).hasMatch() ? text : jsonString(text);
+}
+
 QString listed(const QStringList &items)
 {
     return items.join(QStringLiteral(", "));
@@ -149,7 +160,7 @@ int calculateDrift(CommandContext &context)
         context.out << "{\n";
         for (std::size_t i = 0; i < outputs.size(); ++i) {
             context.out << "  " << jsonString(outputs[i].first).toStdString() << ": "
-                        << jsonString(outputs[i].second).toStdString()
+                        << jsonValue(outputs[i].second).toStdString()
                         << (i + 1 < outputs.size() ? ",\n" : "\n");
         }
         context.out << "}\n";

@@ -4,6 +4,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QSqlDatabase>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -89,12 +90,14 @@ TEST_F(FocusDriftCommandTest, printsTheOutputFieldsOfTheWindow)
     EXPECT_EQ(err.str(), "");
 }
 
-TEST_F(FocusDriftCommandTest, jsonHasOneKeyPerOutputControlWithTheShownText)
+TEST_F(FocusDriftCommandTest, jsonHasOneKeyPerOutputControlWithTheShownValue)
 {
     QStringList args = choice("hops", "focus_stream", "12", "250");
     args << QStringLiteral("--json");
     ASSERT_EQ(run(args), ExitOk) << err.str();
-    EXPECT_EQ(out.str().rfind("{\n  \"edtWidth\": \"1\",\n", 0), 0U) << out.str();
+    // Numbers as JSON numbers, with the digits the window shows.
+    EXPECT_EQ(out.str().rfind("{\n  \"edtWidth\": 1,\n", 0), 0U) << out.str();
+    EXPECT_NE(out.str().find("\"edtDrift3\": 8.2024,"), std::string::npos) << out.str();
     const QJsonObject object = json();
     const QStringList keys = {QStringLiteral("edtWidth"),
                               QStringLiteral("edtDepth"),
@@ -118,27 +121,26 @@ TEST_F(FocusDriftCommandTest, jsonHasOneKeyPerOutputControlWithTheShownText)
     QStringList sortedKeys = keys;
     sortedKeys.sort();
     EXPECT_EQ(object.keys(), sortedKeys);
+    // Twelve applications are "8 or more": the one text among numbers.
     for (const QString &key : keys) {
-        EXPECT_TRUE(object[key].isString()) << key.toStdString();
+        EXPECT_EQ(object[key].isString(), key == QStringLiteral("edtApplications"))
+            << key.toStdString();
     }
-    // Twelve applications are "8 or more".
     EXPECT_EQ(object[QStringLiteral("edtApplications")].toString(), QStringLiteral("8 or more"));
-    EXPECT_EQ(object[QStringLiteral("edtDrift")].toString(), QStringLiteral("67"));
-    EXPECT_EQ(object[QStringLiteral("edtDrift3")].toString(), QStringLiteral("8.2024"));
-    EXPECT_EQ(object[QStringLiteral("edtMassLoading")].toString(), QStringLiteral("2.0506"));
-    EXPECT_EQ(object[QStringLiteral("edtConcentration")].toString(), QStringLiteral("6.8353"));
+    EXPECT_EQ(object[QStringLiteral("edtDrift")].toDouble(), 67.0);
+    EXPECT_EQ(object[QStringLiteral("edtDrift3")].toDouble(), 8.2024);
+    EXPECT_EQ(object[QStringLiteral("edtMassLoading")].toDouble(), 2.0506);
+    EXPECT_EQ(object[QStringLiteral("edtConcentration")].toDouble(), 6.8353);
 
     // A mitigation distance hides the bank distance: its key stays, with nothing shown.
     args << QStringLiteral("--mitigation") << QStringLiteral("10");
     ASSERT_EQ(run(args), ExitOk) << err.str();
     const QJsonObject mitigated = json();
     EXPECT_EQ(mitigated.keys(), sortedKeys);
-    EXPECT_EQ(mitigated[QStringLiteral("edtDistance")].toString(), QString());
-    EXPECT_EQ(mitigated[QStringLiteral("edtDistanceCrop")].toString(), QStringLiteral("10"));
-    EXPECT_EQ(mitigated[QStringLiteral("edtDistanceCropDrift1")].toString(),
-              QStringLiteral("10.00"));
-    EXPECT_EQ(mitigated[QStringLiteral("edtDistanceCropDrift2")].toString(),
-              QStringLiteral("11.00"));
+    EXPECT_EQ(mitigated[QStringLiteral("edtDistance")], QJsonValue(QString()));
+    EXPECT_EQ(mitigated[QStringLiteral("edtDistanceCrop")].toDouble(), 10.0);
+    EXPECT_NE(out.str().find("\"edtDistanceCropDrift1\": 10.00,"), std::string::npos);
+    EXPECT_EQ(mitigated[QStringLiteral("edtDistanceCropDrift2")].toDouble(), 11.0);
 }
 
 TEST_F(FocusDriftCommandTest, waterBodyWithoutWidthLeavesTheMeanEmptyWithAMessage)
