@@ -47,7 +47,7 @@ inside() {
 }
 
 echo "check-deb: installing $(basename "$deb")"
-inside "apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+inside "cd /root && apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
     --no-install-recommends ./$(basename "$deb")" >"$work/install.log" 2>&1 ||
     { tail -20 "$work/install.log"; echo "check-deb: FAILED to install the package"; exit 1; }
 
@@ -67,8 +67,9 @@ check "every demo run Available" \
      test \$(grep -c 'Not available\|Error' status.txt) -eq 0;
      test \$(grep -c 'Available' status.txt) -eq 3"
 check "the report of a demo run" \
-    "set -eo pipefail; cd /root; keldar --database demo.sqlite report 000000001 | head -5"
-check "the drift calculator's command line" "set -eo pipefail; qvr-cli --help | head -3"
+    "set -eo pipefail; cd /root; keldar --database demo.sqlite report 000000001 > report.txt;
+     head -5 report.txt; test -s report.txt"
+check "the drift calculator's command line" "set -eo pipefail; qvr-cli --help > qvr.txt; head -3 qvr.txt"
 check "the model stand-in answers" "keldar_focus --help 2>&1 | head -3; true"
 check "the installed data, desktop entries, icons and man pages" \
     "set -e; ls /usr/share/keldar/Param.for /usr/share/applications/keldar.desktop \
