@@ -235,6 +235,7 @@ int calculate(CommandContext &context)
         return int(ExitError);
     }
     rules = db::install(*dm, recycler, clock);
+    loadParameterRanges(*dm);
 
     if (!calc::OpenProjectNamed(*dm, projectName)) {
         context.err << context.prefix() << "there is no project named '"

@@ -1,7 +1,9 @@
 #include "cli/CliDatabase.h"
 
 #include "core/calc/Calculation.h"
+#include "core/database/ParameterRanges.h"
 #include "core/database/TdmKeldar.h"
+#include "core/shell/Paths.h"
 
 #include <ostream>
 
@@ -49,6 +51,11 @@ std::unique_ptr<db::TdmKeldar> openDatabase(const CommandContext &context, Promp
     } catch (const db::DatabaseNotFound &) {
         return nullptr;
     }
+}
+
+void loadParameterRanges(db::TdmKeldar &dm)
+{
+    db::LoadParameterRanges(dm, shell::Paths::forApplication().parameterRangeFilePath());
 }
 
 } // namespace keldar::cli

@@ -45,4 +45,10 @@ txw::ExportEnvironment exportEnvironmentOf(const CommandContext &context);
 /// or the usual search). Nothing when there is no database; the messages have been shown then.
 std::unique_ptr<db::TdmKeldar> openDatabase(const CommandContext &context, Prompter &prompter);
 
+/// Puts the ranges of the model's parameter file (beside the program, else the installed one) on
+/// the module, as the windows do, so that a run with a stored value outside them is refused
+/// before its input file is written. A missing or unreadable file is reported through the
+/// module's prompter; the columns' own ranges still hold then.
+void loadParameterRanges(db::TdmKeldar &dm);
+
 } // namespace keldar::cli

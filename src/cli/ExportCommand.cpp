@@ -39,6 +39,7 @@ int exportRun(CommandContext &context)
         return int(ExitError);
     }
     rules = db::install(*dm, recycler, clock);
+    loadParameterRanges(*dm);
 
     if (!calc::OpenProjectOfRun(*dm, runId)) {
         context.err << "keldar export: there is no run '" << runId.toStdString()

@@ -117,6 +117,44 @@ TEST_F(ExportCommandTest, aRefusedRunExitsWithThreeAndWritesNothing)
     EXPECT_TRUE(QDir(runFolder).isEmpty());
 }
 
+// A value stored by other means than the windows (SQL, an older program) is held to the same
+// ranges as typing: the parameter file's, else the column's own. Bounds themselves are allowed.
+TEST_F(ExportCommandTest, aStoredValueOutsideItsRangeRefusesTheRunAndWritesNothing)
+{
+    struct Case
+    {
+        const char *update;
+        const char *message; // empty: the run is written
+    };
+    const Case cases[] = {
+        {"UPDATE WaterBodies SET ConstWaterHeight = 1e300",
+         "1e+300 is not a valid value for field 'ConstWaterHeight'. The allowed range is 0 to 10 "
+         "(table WaterBodies)"},
+        {"UPDATE WaterBodies SET ConstWaterHeight = 10", ""},
+        {"UPDATE Locations SET Latitude = 91", "91 is not a valid value for field 'Latitude'. "
+                                               "The allowed range is -90 to 90 (table Locations)"},
+        {"UPDATE Locations SET Latitude = -90", ""},
+    };
+    int i = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.update);
+        // A fresh database and an empty run-files folder per case.
+        database = path(QStringLiteral("Data/case%1.sqlite").arg(++i));
+        keldar::db::initDatabaseFile(database, true, path(QStringLiteral("projects")));
+        ASSERT_TRUE(QDir(runFolder).removeRecursively() && QDir().mkpath(runFolder));
+        execute(QString::fromLatin1(c.update));
+        const int exit = run({QStringLiteral("export"), QStringLiteral("000000003")});
+        if (*c.message == 0) {
+            EXPECT_EQ(exit, ExitOk) << err.str();
+            continue;
+        }
+        EXPECT_EQ(exit, ExitRefused);
+        EXPECT_EQ(err.str(), std::string("keldar export: Run 000000003 has values outside their "
+                                         "ranges:\n") + c.message + "\n");
+        EXPECT_TRUE(QDir(runFolder).isEmpty());
+    }
+}
+
 TEST_F(ExportCommandTest, anUnknownRunOrAWrongCommandLineFails)
 {
     EXPECT_EQ(run({QStringLiteral("export"), QStringLiteral("999")}), ExitError);

@@ -103,6 +103,48 @@ TEST_F(OutputCommandTest, badFilesNameTheFileAndLine)
         ExitUsage);
 }
 
+// Something that is not the file its extension promises prints nothing and fails, in both
+// forms; a table with its header but no records yet is still a file of its kind.
+TEST_F(OutputCommandTest, aFileWithoutItsTableIsAnError)
+{
+    QByteArray noise(3000, '\0');
+    for (int i = 0; i < noise.size(); ++i) {
+        noise[i] = char((i * 7919 + 13) % 251);
+    }
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        const char *missing;
+    } cases[] = {
+        {"empty.cwa", QByteArray(), "* Dat-Hr"},
+        {"noise.hyb", noise, "* Dat-Hr"},
+        {"headerless.mfl", "05-Jan-1981-13h00   0.54167  1.0\r\n", "* Dat-Hr"},
+        {"cut.cs1", "* Fixture\r\n", "* (middle of"},
+    };
+    for (const auto &c : cases) {
+        const QString file = path(QString::fromLatin1(c.name));
+        writeAll(file, c.bytes);
+        for (const char *form : {"--csv", "--summary"}) {
+            SCOPED_TRACE(std::string(c.name) + " " + form);
+            const CommandRun r = run({QStringLiteral("output"), file, QString::fromLatin1(form)});
+            EXPECT_EQ(r.code, ExitError);
+            EXPECT_EQ(r.out, "");
+            EXPECT_NE(r.err.find("File '" + file.toStdString() +
+                                 "' is not a model output file of its kind: no line \"" +
+                                 c.missing + "\""),
+                      std::string::npos)
+                << r.err;
+        }
+    }
+
+    const QString headerOnly = path(QStringLiteral("new.cwa"));
+    writeAll(headerOnly, "*      Dat-Hr         Time  Seg\r\n*\r\n*\r\n");
+    const CommandRun r = run({QStringLiteral("output"), headerOnly});
+    EXPECT_EQ(r.code, ExitOk) << r.err;
+    EXPECT_NE(r.out.find("\"records\": 0"), std::string::npos);
+}
+
 TEST_F(OutputCommandTest, synthesisedFilesReadBack)
 {
     const QString file = path(QStringLiteral("s.cwa"));

@@ -4,6 +4,7 @@
 #include "core/database/SqlUtil.h"
 #include "core/database/TdmKeldar.h"
 #include "core/shell/Errors.h"
+#include "core/txw/ExportChecks.h"
 #include "core/txw/MeteoFileWriter.h"
 #include "core/txw/RunInputLoader.h"
 #include "core/txw/RunInputRows.h"
@@ -11,6 +12,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <functional>
+#include <memory>
 
 namespace keldar::calc {
 
@@ -52,6 +54,46 @@ std::optional<T> rowOf(db::TdmKeldar &dm, const QString &statement,
         return std::nullopt;
     }
     return fromRow(readerOf(query));
+}
+
+/// The stored values of the rows of `table` whose `column` equals `key` that lie outside the
+/// ranges the windows enforce (the column's own range, or the one the parameter file set), one
+/// line each: the windows' own message with the table.
+void collectOutOfRange(db::TdmKeldar &dm, const QString &table, const QString &column,
+                       const QVariant &key, QStringList &problems)
+{
+    const std::unique_ptr<db::DataSet> rows =
+        db::DataSet::forTable(dm.database(), QStringLiteral("ranges.") + table, table);
+    rows->setFilter({{column, key}});
+    rows->setFiltered(true);
+    rows->open();
+    dm.applyRanges(*rows);
+    for (int c = 0; c < rows->columnCount(); ++c) {
+        const db::ColumnInfo &info = rows->columns()[std::size_t(c)];
+        if (!info.hasRange() ||
+            (info.kind != db::ColumnKind::Integer && info.kind != db::ColumnKind::Double)) {
+            continue;
+        }
+        for (int r = 0; r < rows->recordCount(); ++r) {
+            const QVariant value = rows->valueAt(r, c);
+            if (value.isNull()) {
+                continue;
+            }
+            bool isNumber = false;
+            const double v = value.toDouble(&isNumber);
+            // NaN is caught here too: it compares false with both bounds.
+            const bool inside = isNumber && !(info.minValue && !(v >= *info.minValue)) &&
+                                !(info.maxValue && !(v <= *info.maxValue));
+            if (!inside) {
+                problems << QStringLiteral("%1 (table %2)")
+                                .arg(isNumber ? db::rangeMessage(info, v)
+                                              : QStringLiteral("'%1' is not a number for field "
+                                                               "'%2'")
+                                                    .arg(value.toString(), info.name),
+                                     table);
+            }
+        }
+    }
 }
 
 QString projectNameOf(db::TdmKeldar &dm, int projectId)
@@ -124,7 +166,63 @@ txw::RunInput LoadRunInput(db::TdmKeldar &dm, const PreparedRun &prepared,
         input.substance.reset();
         input.substanceMacro.reset();
     }
+    input.outOfRange = ValuesOutOfRange(dm, input);
     return input;
+}
+
+QStringList ValuesOutOfRange(db::TdmKeldar &dm, const txw::RunInput &input)
+{
+    QStringList problems;
+    const auto check = [&](const char *table, const char *column, const QVariant &key) {
+        collectOutOfRange(dm, QLatin1String(table), QLatin1String(column), key, problems);
+    };
+    const QString &runId = input.run.RunID;
+    for (const char *table : {"Runs", "SimulationParameters", "SegmentOutput", "HydrologyOutput",
+                              "InitialConcWL", "InitialConcSediment"}) {
+        check(table, "RunID", runId);
+    }
+    if (input.location) {
+        check("Locations", "LocationCode", input.location->LocationCode);
+    }
+    if (input.meteoStation) {
+        check("MeteoStations", "MeteoStationCode", input.meteoStation->MeteoStationCode);
+        check("MeteoData", "MeteoStationCode", input.meteoStation->MeteoStationCode);
+    }
+    if (input.crop) {
+        check("Crops", "CropCode", input.crop->CropCode);
+    }
+    if (input.waterBody) {
+        check("WaterBodies", "WaterBodyCode", input.waterBody->WaterBodyCode);
+    }
+    if (input.hydrologyPond) {
+        check("HydrologyPond", "HydrologyCode", input.hydrologyPond->HydrologyCode);
+    }
+    if (input.hydrologyWatercourse) {
+        check("HydrologyWatercourse", "HydrologyCode", input.hydrologyWatercourse->HydrologyCode);
+    }
+    const bool highKoc = txw::CheckHighKoc(input).switchSediment && input.highKocSediment;
+    const txw::Sediment &sediment = highKoc ? *input.highKocSediment : input.sediment;
+    if (!sediment.layers.empty()) {
+        check("SedimentxBuildingBlock", "SedimentCode", sediment.layers.front().SedimentCode);
+    }
+    QStringList blocks;
+    for (const txw::SedimentLayer &layer : sediment.layers) {
+        if (!blocks.contains(layer.BuildingBlockID)) {
+            blocks << layer.BuildingBlockID;
+            check("BuildingBlocks", "BuildingBlockID", layer.BuildingBlockID);
+        }
+    }
+    if (input.scheme) {
+        check("ApplicationSchemes", "ApplicationSchemeID", input.scheme->ApplicationSchemeID);
+        check("KeldarApplications", "SchemeID", input.scheme->ApplicationSchemeID);
+    }
+    if (input.substance) {
+        check("Substances", "SubstanceCode", input.substance->SubstanceCode);
+        if (input.substanceMacro) {
+            check("Substance_Macro", "SubstanceCode", input.substance->SubstanceCode);
+        }
+    }
+    return problems;
 }
 
 } // namespace keldar::calc

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -22,6 +23,12 @@ namespace keldar::calc {
 /// `runFilesFolder` is where the files go. Throws keldar::Error when there is no such run.
 txw::RunInput LoadRunInput(db::TdmKeldar &dm, const PreparedRun &prepared,
                            const QString &runFilesFolder);
+
+/// The stored values of the records a run's input file is written from that lie outside the
+/// ranges the windows enforce (each column's own range, or the one the parameter file set on the
+/// module): the windows' message for each, with its table. A value typed in a window never gets
+/// there; one written by other means (SQL, an older program) must not reach the model either.
+QStringList ValuesOutOfRange(db::TdmKeldar &dm, const txw::RunInput &input);
 
 /// A meteo station with its monthly rows (table order).
 struct StationData

@@ -411,11 +411,25 @@ QStringList TdmKeldar::dataSetNames() const
 void TdmKeldar::setRange(const QString &table, const QString &column, double minValue,
                          double maxValue)
 {
+    m_ranges[table.toLower()][column] = {minValue, maxValue};
     for (const auto &ds : m_dataSets) {
         // A query over the table may show only some of its columns.
         if (ds->table().compare(table, Qt::CaseInsensitive) == 0 &&
             (!ds->isOpen() || ds->hasColumn(column))) {
             ds->setRange(column, minValue, maxValue);
+        }
+    }
+}
+
+void TdmKeldar::applyRanges(DataSet &ds) const
+{
+    const auto table = m_ranges.find(ds.table().toLower());
+    if (table == m_ranges.end()) {
+        return;
+    }
+    for (const auto &[column, range] : table->second) {
+        if (!ds.isOpen() || ds.hasColumn(column)) {
+            ds.setRange(column, range.first, range.second);
         }
     }
 }

@@ -109,6 +109,8 @@ public:
 
     /// Sets the range of `table`.`column` on every data set over that table (0 to 0: none).
     void setRange(const QString &table, const QString &column, double minValue, double maxValue);
+    /// Puts the ranges set by `setRange` for its table on a data set made outside the module.
+    void applyRanges(DataSet &ds) const;
 
     /// SQL of the runs of one Keldar project (parameter ":mapId"): the runs of the sub-projects
     /// linked to it, ordered by RunID. A project without links has no runs.
@@ -178,6 +180,8 @@ private:
     QSqlDatabase m_db;
     std::vector<std::unique_ptr<DataSet>> m_dataSets;
     std::map<QString, DataSet *> m_byName;
+    /// Ranges set by `setRange`, per lower-case table, then column as given.
+    std::map<QString, std::map<QString, std::pair<double, double>>> m_ranges;
 };
 
 } // namespace keldar::db

@@ -11,6 +11,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <span>
 #include <thread>
 
 namespace keldar::graphs {
@@ -177,6 +178,26 @@ void parsePiece(Piece &piece, const Table &prototype, std::size_t tokensNeeded, 
     }
 }
 
+/// The error of a file that has not the table its extension promises: empty, some other file,
+/// or cut off before its table began.
+QString noTableMessage(const QString &path, const detail::TableLayout &layout,
+                       const detail::ScanResult &found)
+{
+    const auto words = [](std::span<const std::string_view> line) {
+        QStringList joined;
+        for (const std::string_view word : line) {
+            joined << QString::fromLatin1(word.data(), qsizetype(word.size()));
+        }
+        return joined.join(QLatin1Char(' '));
+    };
+    const QString missing = !layout.positionLine.empty() && !found.hasPosition
+                                ? words(layout.positionLine)
+                                : words(layout.headerLine);
+    return QStringLiteral("File '%1' is not a model output file of its kind: no line \"%2\" "
+                          "(with the lines that follow it) was found.")
+        .arg(path, missing);
+}
+
 /// Streams the table of one file kind; see streamOutputFile.
 template <typename Table, typename Select>
 void streamTable(const QString &path, const Table &prototype, Select select,
@@ -192,7 +213,7 @@ void streamTable(const QString &path, const Table &prototype, Select select,
         detail::ScanResult found;
         try {
             if (!detail::findTableStart(file, layout, found)) {
-                return;
+                throw FormatError(noTableMessage(path, layout, found), path, file.LineNumber());
             }
         } catch (const ConversionError &e) {
             throw FormatError(fileLineMessage(path, file.LineNumber(), e.message()), path,

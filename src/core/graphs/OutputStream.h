@@ -48,7 +48,8 @@ struct StreamTuning
 /// Returns the warnings of the read (a last line cut short). Throws IoError for a missing or
 /// unreadable file and keldar::Error for a kind that cannot stream; a bad value throws the
 /// FormatError of readOutputFile (naming file and line) after the records before it have been
-/// delivered.
+/// delivered. Unlike readOutputFile, a file without its table (no header line: empty, another
+/// kind of file, cut before the table) is a FormatError too.
 QStringList streamOutputFile(const QString &path, const OutputReadOptions &options,
                              const std::function<void(RecordChunk &)> &work,
                              const std::function<void(const RecordChunk &)> &deliver,

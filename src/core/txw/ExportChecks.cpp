@@ -126,6 +126,10 @@ CheckOutcome CheckBeforeExport(const RunInput &input)
         return refuse(outcome,
                       QStringLiteral("The sediment %1 was not found.").arg(highKocSedimentCode));
     }
+    if (!input.outOfRange.isEmpty()) {
+        return refuse(outcome, QStringLiteral("Run %1 has values outside their ranges:\n").arg(run.RunID) +
+                                   input.outOfRange.join(QLatin1Char('\n')));
+    }
 
     if (sedimentThickness < input.simulation.ThicknessSedimentOutput - thicknessTolerance) {
         outcome.messages.push_back(

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -302,6 +303,9 @@ struct RunInput
     std::optional<ApplicationScheme> scheme;
     std::optional<Substance> substance;
     std::optional<SubstanceMacro> substanceMacro;
+    /// Stored values outside the ranges the windows enforce, one line each; the checks refuse
+    /// a run with any.
+    QStringList outOfRange;
 
     /// True when the run's water body is the pond ("FOCUS_POND" in any case).
     bool isPond() const
