@@ -4,7 +4,7 @@ function(keldar_set_warnings target)
         -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wold-style-cast
         -Wnon-virtual-dtor -Woverloaded-virtual -Wformat=2
         # GCC 12 reports std::optional members as maybe-uninitialized at -O2 where they are not.
-        -Wno-maybe-uninitialized)
+        $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
     if(KELDAR_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()

@@ -9,3 +9,9 @@ cmake --preset ci
 cmake --build --preset ci -j "$jobs"
 export QT_QPA_PLATFORM=offscreen
 ctest --preset ci -j "$jobs" --timeout 600
+
+# The fuzz targets over the readers of outside files: built with clang, each run for a short
+# fixed time; a crash or a sanitizer report fails.
+cmake --preset fuzz
+cmake --build --preset fuzz -j "$jobs"
+ctest --preset fuzz -j "$jobs" --timeout 300

@@ -165,8 +165,19 @@ bool OpenProjectOfRun(db::TdmKeldar &dm, const QString &runId)
     if (!maps.locate(QStringLiteral("MapID"), link.value(0))) {
         return false;
     }
-    db::FilterRunsOfCurrentMap(dm);
-    return PositionRun(dm, runId);
+    db::DataSet &runs = dm.dataSet(QStringLiteral("qryRuns"));
+    dm.openRunOfProject(runs, link.value(0).toLongLong(), runId);
+    if (!runs.locate(QStringLiteral("RunID"), runId)) {
+        return false;
+    }
+    // tblProjects on the run's sub-project alone: reading every sub-project of a large
+    // database would cost more than the rest of the run's work.
+    db::DataSet &projects = dm.dataSet(QStringLiteral("tblProjects"));
+    projects.close();
+    projects.setFilter({{QStringLiteral("ProjectID"), runs.value(QStringLiteral("ProjectID"))}});
+    projects.setFiltered(true);
+    projects.open();
+    return true;
 }
 
 Calculation::Calculation(db::TdmKeldar &dm, Prompter &prompter, shell::ProcessRunner &runner,

@@ -230,8 +230,10 @@ QStringList SelectedRunIds(db::TdmKeldar &dm);
 /// opens qryRuns on its runs. False when there is none.
 bool OpenProjectNamed(db::TdmKeldar &dm, const QString &name);
 
-/// Opens the project the run's sub-project is linked to (the first link), and positions qryRuns
-/// and tblProjects on the run. False when the run does not exist or belongs to no project.
+/// Opens the project the run's sub-project is linked to (the first link), with qryRuns on that
+/// run alone and tblProjects filtered to its sub-project. Whatever works on the selected runs
+/// of qryRuns then touches this run only (when it is selected), and the cost does not grow with
+/// the project. False when the run does not exist or belongs to no project.
 bool OpenProjectOfRun(db::TdmKeldar &dm, const QString &runId);
 
 /// Positions qryRuns on the run and tblProjects on its sub-project; false when qryRuns does not

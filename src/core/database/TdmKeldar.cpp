@@ -442,6 +442,20 @@ void TdmKeldar::openRunsOfProject(DataSet &runs, qint64 mapId)
     runs.open();
 }
 
+void TdmKeldar::openRunOfProject(DataSet &runs, qint64 mapId, const QString &runId)
+{
+    static const QString oneRunSql =
+        QStringLiteral("SELECT * FROM Runs\n"
+                       "WHERE ProjectID IN (SELECT ProjectID FROM MapxProject WHERE MapID = :mapId)\n"
+                       "AND RunID = :runId\n"
+                       "ORDER BY RunID");
+    runs.close();
+    runs.setSql(oneRunSql);
+    runs.setParam(QStringLiteral("mapId"), mapId);
+    runs.setParam(QStringLiteral("runId"), runId);
+    runs.open();
+}
+
 // --- general services --------------------------------------------------------------------
 
 void TdmKeldar::PostIfEditing(DataSet &ds)

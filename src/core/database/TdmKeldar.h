@@ -117,6 +117,10 @@ public:
     static const QString runsOfProjectSql;
     /// (Re)opens a runs query (qryRuns, qryCompareRuns) on the runs of project `mapId`.
     void openRunsOfProject(DataSet &runs, qint64 mapId);
+    /// (Re)opens a runs query on the one run `runId` of project `mapId` (empty when the project
+    /// does not hold it): for the commands that work on one run, whose cost must not grow with
+    /// the other runs of the project.
+    void openRunOfProject(DataSet &runs, qint64 mapId, const QString &runId);
 
     // --- general services ----------------------------------------------------------------
     void SuspendGuards() { m_state.SuspendGuards(); }

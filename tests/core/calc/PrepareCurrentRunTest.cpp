@@ -40,7 +40,9 @@ TEST_F(PrepareCurrentRunTest, storesPresetsSegmentsCurvesAndPositionsTheRunsReco
         execute(QStringLiteral("INSERT INTO SegmentOutput (SegmentNr, RunID) VALUES (?, ?)"),
                 {k, QStringLiteral("000000001")});
     }
-    ASSERT_TRUE(calc::OpenProjectOfRun(*dm, QStringLiteral("000000002")));
+    // The project as the run browser has it: every run, the pond current.
+    ASSERT_TRUE(calc::OpenProjectNamed(*dm, QStringLiteral("demo")));
+    ASSERT_TRUE(calc::PositionRun(*dm, QStringLiteral("000000002")));
 
     // The pond first: one segment of 30 m, no curves.
     calc::PreparedRun pond = calc::PrepareCurrentRun(*dm);
@@ -106,6 +108,22 @@ TEST_F(PrepareCurrentRunTest, storesPresetsSegmentsCurvesAndPositionsTheRunsReco
                   .toInt(),
               2);
     EXPECT_TRUE(prompter.shown.empty()) << prompter.texts().front().toStdString();
+}
+
+// A command on one run (export, graph) opens that run alone: preparing it sets its own output
+// switches and leaves the other selected runs of the project as they were.
+TEST_F(PrepareCurrentRunTest, theProjectOfOneRunHoldsThatRunAlone)
+{
+    ASSERT_TRUE(calc::OpenProjectOfRun(*dm, QStringLiteral("000000002")));
+    EXPECT_EQ(dm->dataSet(QStringLiteral("qryRuns")).recordCount(), 1);
+    EXPECT_EQ(dm->dataSet(QStringLiteral("tblProjects")).recordCount(), 1);
+    execute(QStringLiteral("UPDATE SimulationParameters SET op_rc1 = 1"));
+    const QString before = switches(QStringLiteral("000000001"));
+    ASSERT_NE(before, QStringLiteral("0000000000000"));
+    calc::PrepareCurrentRun(*dm, {/*graphicalOutput=*/false, false});
+    EXPECT_EQ(switches(QStringLiteral("000000002")), QStringLiteral("0000000000000"));
+    EXPECT_EQ(switches(QStringLiteral("000000001")), before);
+    EXPECT_FALSE(calc::OpenProjectOfRun(*dm, QStringLiteral("000000009")));
 }
 
 TEST_F(PrepareCurrentRunTest, missingSubstanceOrLocationLeavesThemEmptySoTheChecksRefuse)

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <string_view>
 #include <sstream>
 
 using namespace keldar::graphs;
@@ -307,7 +308,16 @@ TEST_F(ReaderDifferentialTest, streamedReadsEndLikeTheWholeFileReader)
         expected.append(whole.columns());
         for (const StreamTuning &tuning : {StreamTuning{1, 64}, StreamTuning{2, 700}}) {
             const StreamedRead streamed = streamAll(file, {}, tuning);
-            EXPECT_EQ(streamed.error, wholeError) << c.what;
+            if (std::string_view(c.what) == "no header") {
+                // The table load finds nothing and says nothing; a stream of a file without
+                // its table is an error.
+                EXPECT_EQ(wholeError, "") << c.what;
+                EXPECT_NE(streamed.error.find("is not a model output file of its kind"),
+                          std::string::npos)
+                    << streamed.error;
+            } else {
+                EXPECT_EQ(streamed.error, wholeError) << c.what;
+            }
             EXPECT_EQ(streamed.warnings, whole.warnings) << c.what;
             expectSameColumns(streamed.columns, expected, c.what);
         }
