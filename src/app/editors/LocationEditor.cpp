@@ -2,6 +2,7 @@
 
 #include "app/editors/HydrologyWindows.h"
 #include "app/editors/RecordEditor.h"
+#include "app/editors/SedimentEditor.h"
 #include "app/editors/WaterBodyEditor.h"
 #include "app/projects/RunBrowserEnvironment.h"
 #include "app/widgets/ErrorDisplay.h"
@@ -190,8 +191,7 @@ void LocationEditor::build()
     m_sediment = new QComboBox(this);
     m_sediment->setObjectName(QStringLiteral("dlcSediment"));
     auto *sedimentButton = dotsButton(this, QStringLiteral("btnSediment"));
-    sedimentButton->setEnabled(false);
-    sedimentButton->setToolTip(notAvailableYetHint());
+    connect(sedimentButton, &QPushButton::clicked, this, &LocationEditor::openSediments);
     addRow(QStringLiteral("Sediment:"), m_sediment, sedimentButton);
 
     m_hydrologyGroup = new QGroupBox(this);
@@ -545,6 +545,21 @@ void LocationEditor::openWaterBodies()
         return;
     }
     showWaterBodyEditor(m_dm, m_prompter, this);
+    fillLists();
+    reopenAndLocate(location, waterBody);
+}
+
+void LocationEditor::openSediments()
+{
+    const QString location = m_join.text(locationCode);
+    const QString waterBody = m_join.text(waterBodyCode);
+    if (!guarded([this] {
+            m_dm.PostIfEditing(m_links);
+            m_dm.PostIfEditing(m_locations);
+        })) {
+        return;
+    }
+    showSedimentEditor(m_dm, m_prompter, this);
     fillLists();
     reopenAndLocate(location, waterBody);
 }

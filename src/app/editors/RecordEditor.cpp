@@ -412,7 +412,8 @@ void RecordEditor::copyRecord()
         }
         const QString oldCode = m_dataSet.text(m_spec.codeColumn);
         QString code = db::UniqueCopyCode(m_dataSet, m_spec.codeColumn, oldCode);
-        QString name = m_spec.copyNamePrefix + m_dataSet.text(m_spec.nameColumn);
+        const bool named = !m_spec.nameColumn.isEmpty();
+        QString name = named ? m_spec.copyNamePrefix + m_dataSet.text(m_spec.nameColumn) : QString();
         if (m_spec.copyMode == CopyMode::Dialog) {
             const auto answer =
                 askCodeAndName(this, m_prompter,
@@ -435,7 +436,9 @@ void RecordEditor::copyRecord()
                     throw Aborted();
                 }
                 m_dataSet.setValue(m_spec.codeColumn, code);
-                m_dataSet.setValue(m_spec.nameColumn, name);
+                if (named) {
+                    m_dataSet.setValue(m_spec.nameColumn, name);
+                }
                 m_dataSet.post();
                 if (m_spec.afterCopy) {
                     m_spec.afterCopy(oldCode, code);

@@ -82,7 +82,7 @@ struct EditorSpec
     QString caption;    ///< "Keldar - Water bodies"
     QString dataSet;    ///< data set of the database module ("tblWaterBodies")
     QString codeColumn; ///< key column; its edit is always disabled
-    QString nameColumn;
+    QString nameColumn; ///< empty: the table has none (a silent copy then sets only the code)
     QString gridName;
     std::vector<GridColumn> gridColumns;
     QString navigatorName;

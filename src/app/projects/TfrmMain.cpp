@@ -1,6 +1,7 @@
 #include "app/projects/TfrmMain.h"
 
 #include "app/editors/LocationEditor.h"
+#include "app/editors/SubstanceEditor.h"
 #include "app/projects/WaitCursor.h"
 #include "app/graphs/TfrmGraphChoice.h"
 #include "app/report/ReportWindow.h"
@@ -162,6 +163,11 @@ TfrmMain::TfrmMain(const RunBrowserEnvironment &environment, QWidget *parent)
         locations->setToolTip(QString());
         connect(locations, &QPushButton::clicked, this, &TfrmMain::btnLocationsClick);
     }
+    if (auto *substances = m_editor->findChild<QPushButton *>(QStringLiteral("btnSubstances"))) {
+        substances->setEnabled(true);
+        substances->setToolTip(QString());
+        connect(substances, &QPushButton::clicked, this, &TfrmMain::btnSubstancesClick);
+    }
     layout->addWidget(m_editor, 3);
     connect(m_editor, &RunEditor::viewErrorFileRequested, this, &TfrmMain::mniErrorFileClick);
     connect(m_editor, &RunEditor::viewConsoleFileRequested, this, &TfrmMain::mniConsoleFileClick);
@@ -248,7 +254,8 @@ void TfrmMain::buildMenus(QMenuBar &menuBar)
          &TfrmMain::sbtProjectsClick);
     item(scenario, QStringLiteral("mniLocations"), QStringLiteral("&Locations..."),
          &TfrmMain::btnLocationsClick);
-    later(scenario, QStringLiteral("mniSubstance"), QStringLiteral("&Substance..."));
+    item(scenario, QStringLiteral("mniSubstance"), QStringLiteral("&Substance..."),
+         &TfrmMain::btnSubstancesClick);
     later(scenario, QStringLiteral("mniApplicationSchemes"),
           QStringLiteral("&Application Schemes..."));
     later(scenario, QStringLiteral("mniInitialConditions"),
@@ -877,6 +884,34 @@ void TfrmMain::btnLocationsClick()
     m_editor->loadLookups();
     currentRunChanged();
     guarded([this] { PrepareCurrentRun(); });
+}
+
+void TfrmMain::btnSubstancesClick()
+{
+    if (!hasRuns() || m_calculationBusy) {
+        return;
+    }
+    db::TdmKeldar &dm = m_env.dm;
+    db::DataSet &runs = dm.dataSet(QStringLiteral("qryRuns"));
+    if (!guarded([&] {
+            dm.PostIfEditing(runs);
+            dm.PostIfEditing(dm.dataSet(QStringLiteral("tblProjects")));
+        })) {
+        return;
+    }
+    showSubstanceEditor(dm, m_env.prompter, this);
+    // The editor may have added, renamed or removed substances: show the list again, on the
+    // run's sub-project and its substance.
+    guarded([&] {
+        for (const char *name : {"tblSubstancesLookup", "tblProjects"}) {
+            db::DataSet &table = dm.dataSet(QString::fromLatin1(name));
+            table.close();
+            table.open();
+        }
+    });
+    m_editor->loadLookups();
+    currentRunChanged();
+    guarded([&] { db::LocateRunSubstance(dm); });
 }
 
 void TfrmMain::sbtCloseClick()

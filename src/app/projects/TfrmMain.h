@@ -66,6 +66,8 @@ public:
     void mniAboutClick();
     /// The location editor, then the run's lookups shown again.
     void btnLocationsClick();
+    /// The substance editor, then the sub-project's substance shown again.
+    void btnSubstancesClick();
     void sbtCloseClick();
     void sbtProjectsClick();
 
