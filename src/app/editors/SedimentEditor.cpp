@@ -175,7 +175,6 @@ SedimentEditor::SedimentEditor(db::TdmKeldar &dm, Prompter &prompter, QWidget *p
         }
         m_focus = db::RefreshFocusFlag(this->dm());
     });
-    m_runWasEditing = dm.dataSet(QStringLiteral("qryRuns")).isEditing();
     navigator().setInsertHandler([this] { insertSediment(); });
 
     buildLayers();
@@ -322,20 +321,18 @@ void SedimentEditor::editBuildingBlocks()
 
 void SedimentEditor::done(int result)
 {
-    // The layers first, then the sediment, then the run's values.
-    if (!allowEditorClose(*this, prompter(), {&m_layers, &dataSet(), &m_parameters})) {
-        return;
-    }
-    // Changing the run's values put the run itself into edit mode; its values are kept now, so
-    // the run is stored as well rather than left waiting.
+    // The layers first, then the sediment, then the run's values. Those are kept with the run
+    // (changing them put the run into edit mode), so posting the run asks the save question
+    // for them and stores both.
     DataSet &runs = dm().dataSet(QStringLiteral("qryRuns"));
-    if (!m_runWasEditing && runs.isEditing()) {
-        runGuarded(prompter(), [&] {
-            db::GuardSuspension suspension(dm().state());
-            runs.post();
-        });
+    std::vector<DataSet *> tables{&m_layers, &dataSet()};
+    if (m_parameters.isEditing() && runs.isEditing()) {
+        tables.push_back(&runs);
     }
-    QDialog::done(result);
+    tables.push_back(&m_parameters);
+    if (allowEditorClose(*this, prompter(), tables)) {
+        QDialog::done(result);
+    }
 }
 
 void showSedimentEditor(db::TdmKeldar &dm, Prompter &prompter, QWidget *parent)

@@ -69,7 +69,6 @@ private:
     QLabel *m_dispersionLabel = nullptr;
     QLabel *m_topLayerLabel = nullptr;
     bool m_focus = false;
-    bool m_runWasEditing = false;
 };
 
 /// Opens the sediment editor modally.

@@ -380,8 +380,10 @@ void SubstanceEditor::insertSubstance()
         return;
     }
     const auto &[code, name] = *answer;
+    // The MACRO row is named first: after a failure its pending insert is dropped before the
+    // substances are read again (which would otherwise try to post it).
     const bool written = writeNewRecord(
-        dm(), prompter(), {&substances, &m_macro},
+        dm(), prompter(), {&m_macro, &substances},
         [&] {
             substances.insert();
             substances.setValue(substanceCode, code);
@@ -430,7 +432,7 @@ void SubstanceEditor::copySubstance()
         }
         const bool hasMacro = sourceMacro->locate(substanceCode, oldCode, Qt::CaseSensitive);
         const bool written = writeNewRecord(
-            dm(), prompter(), {&substances, &m_macro},
+            dm(), prompter(), {&m_macro, &substances},
             [&] {
                 substances.insert();
                 if (!dm().CopyRecordFields(*source, substances)) {
@@ -455,8 +457,8 @@ void SubstanceEditor::copySubstance()
         sourceMacro.reset();
         if (written) {
             substances.refresh();
-            locateCode(answer->first);
         }
+        locateCode(written ? answer->first : oldCode);
     });
     showSorptionChoice();
 }
