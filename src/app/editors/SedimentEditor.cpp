@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -150,7 +151,8 @@ BuildingBlockEditor::BuildingBlockEditor(db::TdmKeldar &dm, Prompter &prompter, 
     connect(&dataSet(), &DataSet::stateChanged, this, &BuildingBlockEditor::updateCodeEdit);
     connect(&dataSet(), &DataSet::currentChanged, this, &BuildingBlockEditor::updateCodeEdit);
     updateCodeEdit();
-    resize(860, 420);
+    grid().horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    resize(1040, 440);
 }
 
 void BuildingBlockEditor::updateCodeEdit()
@@ -184,7 +186,7 @@ SedimentEditor::SedimentEditor(db::TdmKeldar &dm, Prompter &prompter, QWidget *p
     // Opening: the dispersion length is disabled until a sediment is shown.
     m_dispersionLength->setEnabled(false);
     updateRunFields();
-    resize(900, 620);
+    resize(1060, 660);
 }
 
 void SedimentEditor::buildLayers()
@@ -201,6 +203,7 @@ void SedimentEditor::buildLayers()
     QTableView *grid = browseGrid(*box, QStringLiteral("grdSedimentLayers"), *m_layerModel,
                                   prompter());
     grid->setMinimumHeight(120);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_layerNavigator = new NavigatorBar(m_layers, prompter(), box);
     m_layerNavigator->setObjectName(QStringLiteral("navSedimentLayers"));
     m_layerNavigator->setVisibleButtons(editorNavButtons(sedimentButtons, m_focus));
@@ -248,6 +251,7 @@ void SedimentEditor::buildRunFields()
                                    QStringLiteral("DispersionLength"), prompter());
     m_dispersionLabel = labelFor(dispersion, QStringLiteral("Dispersion length (m) :"),
                                  m_dispersionLength);
+    m_dispersionLength->setMinimumWidth(90);
     auto *dispersionLayout = new QHBoxLayout(dispersion);
     dispersionLayout->addWidget(m_dispersionLabel);
     dispersionLayout->addWidget(m_dispersionLength, 1);
@@ -257,6 +261,7 @@ void SedimentEditor::buildRunFields()
     m_topLayer = boundEdit(exposure, QStringLiteral("dedThicknessTopLayer"), m_parameters,
                            QStringLiteral("ThicknessSedimentOutput"), prompter());
     m_topLayerLabel = labelFor(exposure, QStringLiteral("Thickness top layer (m) :"), m_topLayer);
+    m_topLayer->setMinimumWidth(90);
     auto *exposureLayout = new QHBoxLayout(exposure);
     exposureLayout->addWidget(m_topLayerLabel);
     exposureLayout->addWidget(m_topLayer, 1);

@@ -95,7 +95,7 @@ SubstanceEditor::SubstanceEditor(db::TdmKeldar &dm, Prompter &prompter, QWidget 
     connect(&dataSet(), &DataSet::reset, this, &SubstanceEditor::showSorptionChoice);
     runGuarded(prompter, [this] { db::LocateRunSubstance(this->dm()); });
     showSorptionChoice();
-    resize(980, 520);
+    resize(1120, 540);
 }
 
 QLineEdit *SubstanceEditor::edit(QWidget *parent, const QString &name, DataSet &ds,
@@ -103,6 +103,7 @@ QLineEdit *SubstanceEditor::edit(QWidget *parent, const QString &name, DataSet &
 {
     auto *line = new QLineEdit(parent);
     line->setObjectName(name);
+    line->setMinimumWidth(110);
     new FieldBinder(*line, ds, column, prompter());
     return line;
 }
@@ -112,6 +113,7 @@ QLineEdit *SubstanceEditor::coupledEdit(QWidget *parent, const QString &name, Da
 {
     auto *line = new QLineEdit(parent);
     line->setObjectName(name);
+    line->setMinimumWidth(110);
     auto *binder = new FieldBinder(*line, ds, column, prompter());
     // Only a value the data set took moves its partner: a refused one leaves both as they were.
     connect(binder, &FieldBinder::committed, this,
