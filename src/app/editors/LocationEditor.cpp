@@ -53,23 +53,6 @@ QStringList codesOf(db::TdmKeldar &dm, const QString &table, const QString &colu
     return codes;
 }
 
-QLineEdit *boundEdit(QWidget *parent, const QString &name, DataSet &ds, const QString &column,
-                     Prompter &prompter)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    new FieldBinder(*edit, ds, column, prompter);
-    return edit;
-}
-
-QPushButton *dotsButton(QWidget *parent, const QString &name)
-{
-    auto *button = new QPushButton(QStringLiteral("..."), parent);
-    button->setObjectName(name);
-    button->setFixedWidth(32);
-    return button;
-}
-
 } // namespace
 
 HydrologyChoice hydrologyChoiceFor(const QString &code, const QStringList &ponds,

@@ -222,6 +222,30 @@ QTableView *browseGrid(QWidget &parent, const QString &objectName, DataSetTableM
     return grid;
 }
 
+QLineEdit *boundEdit(QWidget *parent, const QString &name, DataSet &ds, const QString &column,
+                     Prompter &prompter)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    new FieldBinder(*edit, ds, column, prompter);
+    return edit;
+}
+
+QLabel *buddyLabel(QWidget *parent, const QString &text, QWidget *buddy)
+{
+    auto *label = new QLabel(text, parent);
+    label->setBuddy(buddy);
+    return label;
+}
+
+QPushButton *dotsButton(QWidget *parent, const QString &name)
+{
+    auto *button = new QPushButton(QStringLiteral("..."), parent);
+    button->setObjectName(name);
+    button->setFixedWidth(32);
+    return button;
+}
+
 void layOutWithCloseButton(QDialog &dialog, QLayout *content)
 {
     auto *close = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);

@@ -31,22 +31,6 @@ const QString focusRunHint = QStringLiteral("Disabled, Focus run");
 const std::set<NavButton> sedimentButtons{NavButton::First,  NavButton::Last, NavButton::Insert,
                                           NavButton::Delete, NavButton::Post, NavButton::Cancel};
 
-QLineEdit *boundEdit(QWidget *parent, const QString &name, DataSet &ds, const QString &column,
-                     Prompter &prompter)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    new FieldBinder(*edit, ds, column, prompter);
-    return edit;
-}
-
-QLabel *labelFor(QWidget *parent, const QString &text, QWidget *control)
-{
-    auto *label = new QLabel(text, parent);
-    label->setBuddy(control);
-    return label;
-}
-
 } // namespace
 
 EditorSpec buildingBlockEditorSpec()
@@ -215,24 +199,22 @@ void SedimentEditor::buildLayers()
     m_buildingBlock->setObjectName(QStringLiteral("dlcBuildingBlockID"));
     fillLookup(dm(), *m_buildingBlock, {QStringLiteral("BuildingBlocks"), buildingBlockId, {}});
     new FieldBinder(*m_buildingBlock, m_layers, buildingBlockId, prompter());
-    auto *blocks = new QPushButton(QStringLiteral("..."), box);
-    blocks->setObjectName(QStringLiteral("btnBuildingBlocks"));
-    blocks->setFixedWidth(32);
+    auto *blocks = dotsButton(box, QStringLiteral("btnBuildingBlocks"));
     connect(blocks, &QPushButton::clicked, this, &SedimentEditor::editBuildingBlocks);
     auto *thickness = boundEdit(box, QStringLiteral("dedThicknessOfLayer"), m_layers,
                                 QStringLiteral("Thickness"), prompter());
     auto *segments = boundEdit(box, QStringLiteral("dedNrOfSegments"), m_layers,
                                QStringLiteral("NumberOfSegments"), prompter());
-    form->addWidget(labelFor(box, QStringLiteral("Layer no. :"), layer), 0, 0);
+    form->addWidget(buddyLabel(box, QStringLiteral("Layer no. :"), layer), 0, 0);
     form->addWidget(layer, 0, 1);
-    form->addWidget(labelFor(box, QStringLiteral("Sediment Building Block code :"),
+    form->addWidget(buddyLabel(box, QStringLiteral("Sediment Building Block code :"),
                              m_buildingBlock),
                     1, 0);
     form->addWidget(m_buildingBlock, 1, 1);
     form->addWidget(blocks, 1, 2);
-    form->addWidget(labelFor(box, QStringLiteral("Thickness of layer (m) :"), thickness), 2, 0);
+    form->addWidget(buddyLabel(box, QStringLiteral("Thickness of layer (m) :"), thickness), 2, 0);
     form->addWidget(thickness, 2, 1);
-    form->addWidget(labelFor(box, QStringLiteral("No. of segments :"), segments), 3, 0);
+    form->addWidget(buddyLabel(box, QStringLiteral("No. of segments :"), segments), 3, 0);
     form->addWidget(segments, 3, 1);
     form->setColumnStretch(1, 1);
 
@@ -249,7 +231,7 @@ void SedimentEditor::buildRunFields()
     dispersion->setObjectName(QStringLiteral("grbDispersionLength"));
     m_dispersionLength = boundEdit(dispersion, QStringLiteral("dedDispLength"), m_parameters,
                                    QStringLiteral("DispersionLength"), prompter());
-    m_dispersionLabel = labelFor(dispersion, QStringLiteral("Dispersion length (m) :"),
+    m_dispersionLabel = buddyLabel(dispersion, QStringLiteral("Dispersion length (m) :"),
                                  m_dispersionLength);
     m_dispersionLength->setMinimumWidth(90);
     auto *dispersionLayout = new QHBoxLayout(dispersion);
@@ -260,7 +242,7 @@ void SedimentEditor::buildRunFields()
     exposure->setObjectName(QStringLiteral("grbExposure"));
     m_topLayer = boundEdit(exposure, QStringLiteral("dedThicknessTopLayer"), m_parameters,
                            QStringLiteral("ThicknessSedimentOutput"), prompter());
-    m_topLayerLabel = labelFor(exposure, QStringLiteral("Thickness top layer (m) :"), m_topLayer);
+    m_topLayerLabel = buddyLabel(exposure, QStringLiteral("Thickness top layer (m) :"), m_topLayer);
     m_topLayer->setMinimumWidth(90);
     auto *exposureLayout = new QHBoxLayout(exposure);
     exposureLayout->addWidget(m_topLayerLabel);

@@ -28,15 +28,6 @@ const QString substanceCode = QStringLiteral("SubstanceCode");
 const QString detailedSorption = QStringLiteral("DetailedSorption");
 const QString emptyMessage = QStringLiteral("Substance Code or Name cannot be zero length");
 
-QLabel *caption(QWidget *parent, const QString &text, QWidget *buddy = nullptr)
-{
-    auto *label = new QLabel(text, parent);
-    if (buddy != nullptr) {
-        label->setBuddy(buddy);
-    }
-    return label;
-}
-
 QLabel *columnHeader(QWidget *parent, const QString &text)
 {
     auto *label = new QLabel(text, parent);
@@ -101,20 +92,16 @@ SubstanceEditor::SubstanceEditor(db::TdmKeldar &dm, Prompter &prompter, QWidget 
 QLineEdit *SubstanceEditor::edit(QWidget *parent, const QString &name, DataSet &ds,
                                  const QString &column)
 {
-    auto *line = new QLineEdit(parent);
-    line->setObjectName(name);
+    QLineEdit *line = boundEdit(parent, name, ds, column, prompter());
     line->setMinimumWidth(110);
-    new FieldBinder(*line, ds, column, prompter());
     return line;
 }
 
 QLineEdit *SubstanceEditor::coupledEdit(QWidget *parent, const QString &name, DataSet &ds,
                                         const QString &column, SorptionEdit which)
 {
-    auto *line = new QLineEdit(parent);
-    line->setObjectName(name);
-    line->setMinimumWidth(110);
-    auto *binder = new FieldBinder(*line, ds, column, prompter());
+    QLineEdit *line = edit(parent, name, ds, column);
+    auto *binder = line->findChild<FieldBinder *>();
     // Only a value the data set took moves its partner: a refused one leaves both as they were.
     connect(binder, &FieldBinder::committed, this,
             [this, which, &ds, column] { couple(which, ds, column); });
@@ -155,10 +142,10 @@ QWidget *SubstanceEditor::buildGeneralPage()
     int row = 0;
     const auto add = [&](const QString &label, QLineEdit *control, const QString &atLabel = {},
                          QLineEdit *at = nullptr) {
-        grid->addWidget(caption(page, label, control), row, 0);
+        grid->addWidget(buddyLabel(page, label, control), row, 0);
         grid->addWidget(control, row, 1);
         if (at != nullptr) {
-            grid->addWidget(caption(page, atLabel, at), row, 2);
+            grid->addWidget(buddyLabel(page, atLabel, at), row, 2);
             grid->addWidget(at, row, 3);
         }
         ++row;
@@ -225,7 +212,7 @@ QWidget *SubstanceEditor::buildSorptionPage()
             edit(m_generalPanel, QStringLiteral("ConLiqRef"), substances,
                  QStringLiteral("ConLiqRef"))};
         for (int i = 0; i < rows.size(); ++i) {
-            grid->addWidget(caption(m_generalPanel, rows[i], edits[std::size_t(i)]), i + 1, 0);
+            grid->addWidget(buddyLabel(m_generalPanel, rows[i], edits[std::size_t(i)]), i + 1, 0);
             grid->addWidget(edits[std::size_t(i)], i + 1, 1);
         }
         grid->setColumnStretch(1, 1);
@@ -257,7 +244,7 @@ QWidget *SubstanceEditor::buildSorptionPage()
             edit(m_detailedPanel, QStringLiteral("dbeConLiqRefSus"), substances,
                  QStringLiteral("ConLiqRefSus"))};
         for (int i = 0; i < rows.size(); ++i) {
-            grid->addWidget(caption(m_detailedPanel, rows[i], sediment[std::size_t(i)]), i + 1, 0);
+            grid->addWidget(buddyLabel(m_detailedPanel, rows[i], sediment[std::size_t(i)]), i + 1, 0);
             grid->addWidget(sediment[std::size_t(i)], i + 1, 1);
             grid->addWidget(suspended[std::size_t(i)], i + 1, 2);
         }
@@ -277,7 +264,7 @@ QWidget *SubstanceEditor::buildSorptionPage()
     auto *macrophytes = edit(page, QStringLiteral("dbeKsorMph"), substances,
                              QStringLiteral("KsorMph"));
     auto *macrophyteRow = new QHBoxLayout;
-    macrophyteRow->addWidget(caption(
+    macrophyteRow->addWidget(buddyLabel(
         page, QStringLiteral("Coefficient for linear sorption on macrophytes (L/kg) : "),
         macrophytes));
     macrophyteRow->addWidget(macrophytes, 1);
@@ -305,10 +292,10 @@ QWidget *SubstanceEditor::buildTransformationPage()
         edit(page, QStringLiteral("dbeDT50SedRef"), substances, QStringLiteral("DT50SedRef"));
     auto *sedimentTemperature =
         edit(page, QStringLiteral("dbeTemRefTraSed"), substances, QStringLiteral("TemRefTraSed"));
-    grid->addWidget(caption(page, QStringLiteral("Half-life (d) :"), waterHalfLife), 1, 0);
+    grid->addWidget(buddyLabel(page, QStringLiteral("Half-life (d) :"), waterHalfLife), 1, 0);
     grid->addWidget(waterHalfLife, 1, 1);
     grid->addWidget(sedimentHalfLife, 1, 2);
-    grid->addWidget(caption(page, QStringLiteral("Measured at (°C) : "), waterTemperature), 2, 0);
+    grid->addWidget(buddyLabel(page, QStringLiteral("Measured at (°C) : "), waterTemperature), 2, 0);
     grid->addWidget(waterTemperature, 2, 1);
     grid->addWidget(sedimentTemperature, 2, 2);
     grid->setColumnStretch(1, 1);
@@ -320,7 +307,7 @@ QWidget *SubstanceEditor::buildTransformationPage()
         edit(temperature, QStringLiteral("dbeMolEntTra"), substances, QStringLiteral("MolEntTra"));
     auto *temperatureLayout = new QHBoxLayout(temperature);
     temperatureLayout->addWidget(
-        caption(temperature, QStringLiteral("Activation energy (J/mol) :"), activation));
+        buddyLabel(temperature, QStringLiteral("Activation energy (J/mol) :"), activation));
     temperatureLayout->addWidget(activation, 1);
 
     auto *layout = new QVBoxLayout(page);

@@ -1,9 +1,6 @@
-#include "RunBrowserFixture.h"
-#include "WidgetHelpers.h"
-#include "app/editors/CodeNameDialog.h"
+#include "editors/EditorFixture.h"
 #include "app/editors/LocationEditor.h"
 #include "app/editors/SedimentEditor.h"
-#include "app/widgets/ErrorDisplay.h"
 #include "core/database/DataSet.h"
 #include "core/database/EditRules.h"
 
@@ -23,38 +20,13 @@ using keldar::test::onNextModal;
 
 namespace {
 
-class SedimentEditors : public keldar::test::RunBrowserFixture
+class SedimentEditors : public keldar::test::EditorFixture
 {
 protected:
     void SetUp() override
     {
-        RunBrowserFixture::SetUp();
-        keldar::app::setErrorPrompterForTests(&prompter);
-        // The tables as the run browser has them open, standing on the ditch run.
-        keldar::db::DataSet &r = runs();
-        dm->openRunsOfProject(r, 1);
-        ASSERT_TRUE(r.locate(QStringLiteral("RunID"), QStringLiteral("000000001")));
+        EditorFixture::SetUp();
         dm->dataSet(QStringLiteral("tblSimulationParameters")).open();
-    }
-    void TearDown() override
-    {
-        keldar::app::setErrorPrompterForTests(nullptr);
-        RunBrowserFixture::TearDown();
-    }
-
-    static void answerDialog(const QString &code, const QString &name, bool ok = true)
-    {
-        onNextModal<CodeNameDialog>([code, name, ok](CodeNameDialog &dialog) {
-            dialog.findChild<QLineEdit *>(QStringLiteral("edtCode"))->setText(code);
-            dialog.findChild<QLineEdit *>(QStringLiteral("edtName"))->setText(name);
-            ok ? dialog.accept() : dialog.reject();
-        });
-    }
-    static void type(QWidget &window, const QString &edit, const QString &text)
-    {
-        auto *line = child<QLineEdit>(window, edit);
-        line->setText(text);
-        emit line->editingFinished();
     }
     int count(const QString &sql) { return scalar(sql).toInt(); }
     QString layersOf(const QString &code)

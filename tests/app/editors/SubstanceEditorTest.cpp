@@ -1,8 +1,5 @@
-#include "RunBrowserFixture.h"
-#include "WidgetHelpers.h"
-#include "app/editors/CodeNameDialog.h"
+#include "editors/EditorFixture.h"
 #include "app/editors/SubstanceEditor.h"
-#include "app/widgets/ErrorDisplay.h"
 #include "core/database/DataSet.h"
 #include "core/database/EditRules.h"
 #include "core/editors/Sorption.h"
@@ -25,37 +22,9 @@ using keldar::test::onNextModal;
 
 namespace {
 
-class SubstanceEditors : public keldar::test::RunBrowserFixture
+class SubstanceEditors : public keldar::test::EditorFixture
 {
 protected:
-    void SetUp() override
-    {
-        RunBrowserFixture::SetUp();
-        keldar::app::setErrorPrompterForTests(&prompter);
-        keldar::db::DataSet &r = runs();
-        dm->openRunsOfProject(r, 1);
-        ASSERT_TRUE(r.locate(QStringLiteral("RunID"), QStringLiteral("000000001")));
-    }
-    void TearDown() override
-    {
-        keldar::app::setErrorPrompterForTests(nullptr);
-        RunBrowserFixture::TearDown();
-    }
-
-    static void answerDialog(const QString &code, const QString &name, bool ok = true)
-    {
-        onNextModal<CodeNameDialog>([code, name, ok](CodeNameDialog &dialog) {
-            dialog.findChild<QLineEdit *>(QStringLiteral("edtCode"))->setText(code);
-            dialog.findChild<QLineEdit *>(QStringLiteral("edtName"))->setText(name);
-            ok ? dialog.accept() : dialog.reject();
-        });
-    }
-    static void type(QWidget &window, const QString &edit, const QString &text)
-    {
-        auto *line = child<QLineEdit>(window, edit);
-        line->setText(text);
-        emit line->editingFinished();
-    }
     int count(const QString &table)
     {
         return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
