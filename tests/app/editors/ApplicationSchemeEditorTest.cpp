@@ -321,3 +321,26 @@ TEST_F(ApplicationSchemes, sprayDriftEditViewOpensTheEventsOfTheShownScheme)
     button->click();
     EXPECT_EQ(shown, 2);
 }
+
+TEST_F(ApplicationSchemes, theRunBrowserOpensTheEditorFromItsMenuAndButton)
+{
+    keldar::app::TfrmMain &browser = openWindow();
+    for (const char *entry : {"mniApplicationSchemes", "btnApplicationSchemes"}) {
+        SCOPED_TRACE(entry);
+        QString title;
+        onNextModal<TfrmApplicationScheme>([&title](TfrmApplicationScheme &editor) {
+            title = editor.windowTitle();
+            editor.reject();
+        });
+        if (*entry == 'm') {
+            auto *action = browser.findChild<QAction *>(QString::fromLatin1(entry));
+            ASSERT_NE(action, nullptr);
+            EXPECT_TRUE(action->isEnabled());
+            action->trigger();
+        } else {
+            child<QPushButton>(browser, QString::fromLatin1(entry))->click();
+        }
+        EXPECT_EQ(title, QStringLiteral("Keldar - Application scheme"));
+    }
+    EXPECT_TRUE(prompter.shown.empty());
+}
