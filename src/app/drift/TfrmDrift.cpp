@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -48,7 +49,8 @@ bool isConversionMessage(const QString &message)
 constexpr int cropLabelX = 10;
 constexpr int distanceCropX = 130;
 constexpr int topOfBankX = 226;
-constexpr int distanceX = 325;
+constexpr int waterX = 385;
+constexpr int minDistanceWidth = 40;
 constexpr int rowHeight = 26;
 
 } // namespace
@@ -136,12 +138,23 @@ void TfrmDrift::buildWindow()
     distanceCrop->setGeometry(distanceCropX, 0, 90, rowHeight - 2);
     m_topOfBank = namedLabel(QStringLiteral("lblTopOfBank"), QStringLiteral("--> Top of bank <--"),
                              distances);
-    m_topOfBank->setGeometry(topOfBankX, 4, distanceX - topOfBankX - 2, rowHeight - 6);
-    QLineEdit *distance = addField(QStringLiteral("edtDistance"), 56);
+    // The label and the bank distance share the room up to the water label; a large font
+    // makes the label's text smaller rather than cutting it off.
+    QFont bankFont = m_topOfBank->font();
+    while (QFontMetrics(bankFont).horizontalAdvance(m_topOfBank->text()) >
+               waterX - topOfBankX - minDistanceWidth - 8 &&
+           bankFont.pointSizeF() > 6) {
+        bankFont.setPointSizeF(bankFont.pointSizeF() - 0.5);
+    }
+    m_topOfBank->setFont(bankFont);
+    const int bankLabelWidth = QFontMetrics(bankFont).horizontalAdvance(m_topOfBank->text()) + 2;
+    m_topOfBank->setGeometry(topOfBankX, 4, bankLabelWidth, rowHeight - 6);
+    const int distanceX = topOfBankX + bankLabelWidth + 2;
+    QLineEdit *distance = addField(QStringLiteral("edtDistance"), waterX - 4 - distanceX);
     distance->setParent(distances);
-    distance->setGeometry(distanceX, 0, 56, rowHeight - 2);
+    distance->setGeometry(distanceX, 0, waterX - 4 - distanceX, rowHeight - 2);
     m_waterLabel = namedLabel(QStringLiteral("lblWater"), QStringLiteral("--> Water"), distances);
-    m_waterLabel->move(385, 4);
+    m_waterLabel->move(waterX, 4);
     dimensionGrid->addWidget(distances, 1, 0, 1, 6);
     dimensionGrid->setColumnStretch(5, 1);
 

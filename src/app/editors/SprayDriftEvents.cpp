@@ -20,6 +20,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -153,7 +154,8 @@ TfrmDrainage_Runoff::TfrmDrainage_Runoff(db::TdmKeldar &dm, Prompter &prompter,
          {QStringLiteral("PercOfRate"), QStringLiteral("Percentage (%)")}},
         this);
     m_grid = browseGrid(*browse, QStringLiteral("grdSprayDrift"), *m_model, m_prompter);
-    m_grid->setMinimumWidth(560);
+    m_grid->setMinimumWidth(700);
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_copy = new QPushButton(QStringLiteral("Copy"), browse);
     m_copy->setObjectName(QStringLiteral("btnCopy"));
     m_copy->setAutoDefault(false);
@@ -229,7 +231,7 @@ TfrmDrainage_Runoff::TfrmDrainage_Runoff(db::TdmKeldar &dm, Prompter &prompter,
     bottom->addWidget(help);
 
     auto *top = new QHBoxLayout;
-    top->addWidget(browse, 3);
+    top->addWidget(browse, 5);
     top->addWidget(editGroup, 2);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
@@ -249,7 +251,7 @@ TfrmDrainage_Runoff::TfrmDrainage_Runoff(db::TdmKeldar &dm, Prompter &prompter,
 
     FormCreate();
     dbeSerialNumberChange();
-    resize(920, 420);
+    resize(1200, 420);
 }
 
 TfrmDrainage_Runoff::~TfrmDrainage_Runoff() = default;
