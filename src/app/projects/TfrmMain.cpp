@@ -1,5 +1,6 @@
 #include "app/projects/TfrmMain.h"
 
+#include "app/editors/ApplicationSchemeEditor.h"
 #include "app/editors/LocationEditor.h"
 #include "app/editors/SubstanceEditor.h"
 #include "app/projects/WaitCursor.h"
@@ -168,6 +169,11 @@ TfrmMain::TfrmMain(const RunBrowserEnvironment &environment, QWidget *parent)
         substances->setToolTip(QString());
         connect(substances, &QPushButton::clicked, this, &TfrmMain::btnSubstancesClick);
     }
+    if (auto *schemes = m_editor->findChild<QPushButton *>(QStringLiteral("btnApplicationSchemes"))) {
+        schemes->setEnabled(true);
+        schemes->setToolTip(QString());
+        connect(schemes, &QPushButton::clicked, this, &TfrmMain::btnApplicationSchemesClick);
+    }
     layout->addWidget(m_editor, 3);
     connect(m_editor, &RunEditor::viewErrorFileRequested, this, &TfrmMain::mniErrorFileClick);
     connect(m_editor, &RunEditor::viewConsoleFileRequested, this, &TfrmMain::mniConsoleFileClick);
@@ -256,8 +262,8 @@ void TfrmMain::buildMenus(QMenuBar &menuBar)
          &TfrmMain::btnLocationsClick);
     item(scenario, QStringLiteral("mniSubstance"), QStringLiteral("&Substance..."),
          &TfrmMain::btnSubstancesClick);
-    later(scenario, QStringLiteral("mniApplicationSchemes"),
-          QStringLiteral("&Application Schemes..."));
+    item(scenario, QStringLiteral("mniApplicationSchemes"),
+         QStringLiteral("&Application Schemes..."), &TfrmMain::btnApplicationSchemesClick);
     later(scenario, QStringLiteral("mniInitialConditions"),
           QStringLiteral("&Initial conditions for pesticides..."));
 
@@ -912,6 +918,29 @@ void TfrmMain::btnSubstancesClick()
     m_editor->loadLookups();
     currentRunChanged();
     guarded([&] { db::LocateRunSubstance(dm); });
+}
+
+void TfrmMain::btnApplicationSchemesClick()
+{
+    if (!hasRuns() || m_calculationBusy) {
+        return;
+    }
+    db::TdmKeldar &dm = m_env.dm;
+    db::DataSet &runs = dm.dataSet(QStringLiteral("qryRuns"));
+    if (!guarded([&] { dm.PostIfEditing(runs); })) {
+        return;
+    }
+    showApplicationSchemeEditor(
+        dm, m_env.prompter, sprayDriftTools(dm, m_env.prompter, m_env.runner, m_env.paths), this);
+    // The editor may have added, renamed or removed schemes: show them again.
+    guarded([&] {
+        db::DataSet &schemes = dm.dataSet(QStringLiteral("tblSchemes"));
+        schemes.close();
+        schemes.open();
+        dm.OpenUnfiltered(dm.dataSet(QStringLiteral("tblWaterBodies")));
+    });
+    m_editor->loadLookups();
+    currentRunChanged();
 }
 
 void TfrmMain::sbtCloseClick()

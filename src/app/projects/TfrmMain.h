@@ -68,6 +68,8 @@ public:
     void btnLocationsClick();
     /// The substance editor, then the sub-project's substance shown again.
     void btnSubstancesClick();
+    /// The application-scheme editor, then the scheme list again.
+    void btnApplicationSchemesClick();
     void sbtCloseClick();
     void sbtProjectsClick();
 
