@@ -41,12 +41,12 @@ EditorSpec buildingBlockEditorSpec()
     spec.dataSet = QStringLiteral("tblBuildingBlocks");
     spec.codeColumn = buildingBlockId;
     spec.gridName = QStringLiteral("grdHorizont");
-    spec.gridColumns = {{buildingBlockId, QStringLiteral("Building Block Code")},
-                        {QStringLiteral("BulkDensity"), QStringLiteral("Bulkdensity (kg/m³)")},
-                        {QStringLiteral("Porosity"), QStringLiteral("Porosity (-)")},
-                        {QStringLiteral("Tortuosity"), QStringLiteral("Tortuosity (-)")},
-                        {QStringLiteral("RatioOrganicMatter"),
-                         QStringLiteral("Mass ratio o.m. (kg/kg)")}};
+    spec.gridColumns = {
+        {buildingBlockId, QStringLiteral("Building Block Code")},
+        {QStringLiteral("BulkDensity"), QStringLiteral("Bulkdensity (kg/m³)")},
+        {QStringLiteral("Porosity"), QStringLiteral("Porosity (-)")},
+        {QStringLiteral("Tortuosity"), QStringLiteral("Tortuosity (-)")},
+        {QStringLiteral("RatioOrganicMatter"), QStringLiteral("Mass ratio o.m. (kg/kg)")}};
     spec.navigatorName = QStringLiteral("navBuildingBlocks");
     spec.navButtons = sedimentButtons;
     spec.insertMode = InsertMode::Navigator;
@@ -83,7 +83,8 @@ EditorSpec sedimentEditorSpec(db::TdmKeldar &dm)
     spec.codeProposal = QStringLiteral("Sediment0");
     spec.nameProposal = QStringLiteral("Sediment0 name");
     spec.emptyMessage = QStringLiteral("Sediment Code or Name cannot be zero length");
-    spec.duplicateMessage = QStringLiteral("Sediment code already exists in Database\n\rPlease alter");
+    spec.duplicateMessage =
+        QStringLiteral("Sediment code already exists in Database\n\rPlease alter");
     spec.initialValues = [](DataSet &sediments) {
         sediments.setValue(QStringLiteral("Locked"), false);
     };
@@ -184,8 +185,8 @@ void SedimentEditor::buildLayers()
          {QStringLiteral("Thickness"), QStringLiteral("Thickness of layer (m)")},
          {QStringLiteral("NumberOfSegments"), QStringLiteral("No. of segments")}},
         this);
-    QTableView *grid = browseGrid(*box, QStringLiteral("grdSedimentLayers"), *m_layerModel,
-                                  prompter());
+    QTableView *grid =
+        browseGrid(*box, QStringLiteral("grdSedimentLayers"), *m_layerModel, prompter());
     grid->setMinimumHeight(120);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_layerNavigator = new NavigatorBar(m_layers, prompter(), box);
@@ -193,8 +194,8 @@ void SedimentEditor::buildLayers()
     m_layerNavigator->setVisibleButtons(editorNavButtons(sedimentButtons, m_focus));
 
     auto *form = new QGridLayout;
-    auto *layer = boundEdit(box, QStringLiteral("dedLayerNr"), m_layers,
-                            QStringLiteral("LayerID"), prompter());
+    auto *layer = boundEdit(box, QStringLiteral("dedLayerNr"), m_layers, QStringLiteral("LayerID"),
+                            prompter());
     m_buildingBlock = new QComboBox(box);
     m_buildingBlock->setObjectName(QStringLiteral("dlcBuildingBlockID"));
     fillLookup(dm(), *m_buildingBlock, {QStringLiteral("BuildingBlocks"), buildingBlockId, {}});
@@ -207,9 +208,8 @@ void SedimentEditor::buildLayers()
                                QStringLiteral("NumberOfSegments"), prompter());
     form->addWidget(buddyLabel(box, QStringLiteral("Layer no. :"), layer), 0, 0);
     form->addWidget(layer, 0, 1);
-    form->addWidget(buddyLabel(box, QStringLiteral("Sediment Building Block code :"),
-                             m_buildingBlock),
-                    1, 0);
+    form->addWidget(
+        buddyLabel(box, QStringLiteral("Sediment Building Block code :"), m_buildingBlock), 1, 0);
     form->addWidget(m_buildingBlock, 1, 1);
     form->addWidget(blocks, 1, 2);
     form->addWidget(buddyLabel(box, QStringLiteral("Thickness of layer (m) :"), thickness), 2, 0);
@@ -231,8 +231,8 @@ void SedimentEditor::buildRunFields()
     dispersion->setObjectName(QStringLiteral("grbDispersionLength"));
     m_dispersionLength = boundEdit(dispersion, QStringLiteral("dedDispLength"), m_parameters,
                                    QStringLiteral("DispersionLength"), prompter());
-    m_dispersionLabel = buddyLabel(dispersion, QStringLiteral("Dispersion length (m) :"),
-                                 m_dispersionLength);
+    m_dispersionLabel =
+        buddyLabel(dispersion, QStringLiteral("Dispersion length (m) :"), m_dispersionLength);
     m_dispersionLength->setMinimumWidth(90);
     auto *dispersionLayout = new QHBoxLayout(dispersion);
     dispersionLayout->addWidget(m_dispersionLabel);

@@ -127,8 +127,8 @@ void SubstanceEditor::couple(SorptionEdit which, DataSet &ds, const QString &col
         return;
     }
     const db::ColumnInfo &info = target.column(coupling.column);
-    const double partner = editors::snapToRange(editors::coupledValue(which, value),
-                                                info.minValue, info.maxValue);
+    const double partner =
+        editors::snapToRange(editors::coupledValue(which, value), info.minValue, info.maxValue);
     // A partner that cannot be set stays as it was; the edits show what is stored.
     dm().SetFloatField(target, coupling.column, partner);
 }
@@ -183,8 +183,8 @@ QWidget *SubstanceEditor::buildSorptionPage()
     page->setObjectName(QStringLiteral("tshSorption"));
     DataSet &substances = dataSet();
 
-    auto *choice =
-        new QGroupBox(QStringLiteral(" Freundlich sorption on sediment and suspended solids "), page);
+    auto *choice = new QGroupBox(
+        QStringLiteral(" Freundlich sorption on sediment and suspended solids "), page);
     choice->setObjectName(QStringLiteral("grbSorption"));
     m_detailed = new QRadioButton(QStringLiteral("Detailed"), choice);
     m_detailed->setObjectName(QStringLiteral("rbnDetailed"));
@@ -204,8 +204,8 @@ QWidget *SubstanceEditor::buildSorptionPage()
         grid->setContentsMargins(0, 0, 0, 0);
         grid->addWidget(columnHeader(m_generalPanel, QStringLiteral("General")), 0, 1);
         const std::vector<QLineEdit *> edits{
-            coupledEdit(m_generalPanel, QStringLiteral("dbeKom"), substances,
-                        QStringLiteral("Kom"), SorptionEdit::Kom),
+            coupledEdit(m_generalPanel, QStringLiteral("dbeKom"), substances, QStringLiteral("Kom"),
+                        SorptionEdit::Kom),
             coupledEdit(m_generalPanel, QStringLiteral("dbeKoc_Macro"), m_macro,
                         QStringLiteral("Koc"), SorptionEdit::KocMacro),
             edit(m_generalPanel, QStringLiteral("dbeExpFre"), substances, QStringLiteral("ExpFre")),
@@ -244,7 +244,8 @@ QWidget *SubstanceEditor::buildSorptionPage()
             edit(m_detailedPanel, QStringLiteral("dbeConLiqRefSus"), substances,
                  QStringLiteral("ConLiqRefSus"))};
         for (int i = 0; i < rows.size(); ++i) {
-            grid->addWidget(buddyLabel(m_detailedPanel, rows[i], sediment[std::size_t(i)]), i + 1, 0);
+            grid->addWidget(buddyLabel(m_detailedPanel, rows[i], sediment[std::size_t(i)]), i + 1,
+                            0);
             grid->addWidget(sediment[std::size_t(i)], i + 1, 1);
             grid->addWidget(suspended[std::size_t(i)], i + 1, 2);
         }
@@ -261,12 +262,12 @@ QWidget *SubstanceEditor::buildSorptionPage()
     choiceLayout->addWidget(m_detailedPanel);
     choiceLayout->addWidget(m_generalPanel);
 
-    auto *macrophytes = edit(page, QStringLiteral("dbeKsorMph"), substances,
-                             QStringLiteral("KsorMph"));
+    auto *macrophytes =
+        edit(page, QStringLiteral("dbeKsorMph"), substances, QStringLiteral("KsorMph"));
     auto *macrophyteRow = new QHBoxLayout;
-    macrophyteRow->addWidget(buddyLabel(
-        page, QStringLiteral("Coefficient for linear sorption on macrophytes (L/kg) : "),
-        macrophytes));
+    macrophyteRow->addWidget(
+        buddyLabel(page, QStringLiteral("Coefficient for linear sorption on macrophytes (L/kg) : "),
+                   macrophytes));
     macrophyteRow->addWidget(macrophytes, 1);
 
     auto *layout = new QVBoxLayout(page);
@@ -295,7 +296,8 @@ QWidget *SubstanceEditor::buildTransformationPage()
     grid->addWidget(buddyLabel(page, QStringLiteral("Half-life (d) :"), waterHalfLife), 1, 0);
     grid->addWidget(waterHalfLife, 1, 1);
     grid->addWidget(sedimentHalfLife, 1, 2);
-    grid->addWidget(buddyLabel(page, QStringLiteral("Measured at (°C) : "), waterTemperature), 2, 0);
+    grid->addWidget(buddyLabel(page, QStringLiteral("Measured at (°C) : "), waterTemperature), 2,
+                    0);
     grid->addWidget(waterTemperature, 2, 1);
     grid->addWidget(sedimentTemperature, 2, 2);
     grid->setColumnStretch(1, 1);
@@ -319,8 +321,7 @@ QWidget *SubstanceEditor::buildTransformationPage()
 
 void SubstanceEditor::showSorptionChoice()
 {
-    const bool detailed =
-        dataSet().currentIndex() >= 0 && dataSet().boolean(detailedSorption);
+    const bool detailed = dataSet().currentIndex() >= 0 && dataSet().boolean(detailedSorption);
     m_detailed->setChecked(detailed);
     m_general->setChecked(!detailed);
     showPanels();
@@ -361,10 +362,10 @@ void SubstanceEditor::insertSubstance()
     if (!runGuarded(prompter(), [&] { dm().PostIfEditing(substances); })) {
         return;
     }
-    const auto answer = askCodeAndName(
-        this, prompter(),
-        {spec().codeProposal, spec().nameProposal, substances.column(substanceCode).width,
-         substances.column(spec().nameColumn).width, emptyMessage});
+    const auto answer = askCodeAndName(this, prompter(),
+                                       {spec().codeProposal, spec().nameProposal,
+                                        substances.column(substanceCode).width,
+                                        substances.column(spec().nameColumn).width, emptyMessage});
     if (!answer) {
         return;
     }
@@ -405,12 +406,12 @@ void SubstanceEditor::copySubstance()
             return;
         }
         const QString oldCode = substances.text(substanceCode);
-        const auto answer = askCodeAndName(
-            this, prompter(),
-            {db::UniqueCopyCode(substances, substanceCode, oldCode),
-             spec().copyNamePrefix + substances.text(spec().nameColumn),
-             substances.column(substanceCode).width, substances.column(spec().nameColumn).width,
-             emptyMessage});
+        const auto answer =
+            askCodeAndName(this, prompter(),
+                           {db::UniqueCopyCode(substances, substanceCode, oldCode),
+                            spec().copyNamePrefix + substances.text(spec().nameColumn),
+                            substances.column(substanceCode).width,
+                            substances.column(spec().nameColumn).width, emptyMessage});
         if (!answer) {
             return;
         }

@@ -51,13 +51,20 @@ double snapToRange(double value, std::optional<double> minValue, std::optional<d
 std::vector<std::pair<QString, QVariant>> newSubstanceValues()
 {
     return {
-        {QStringLiteral("IsParent"), false},     {QStringLiteral("DetailedSorption"), true},
-        {QStringLiteral("MolEntVap"), 95000.0},  {QStringLiteral("MolEntSlb"), 27000.0},
-        {QStringLiteral("ExpFre"), 0.9},         {QStringLiteral("ConLiqRef"), 1.0},
-        {QStringLiteral("ExpFreSus"), 0.9},      {QStringLiteral("ConLiqRefSus"), 1.0},
-        {QStringLiteral("ExpFreSed"), 0.9},      {QStringLiteral("ConLiqRefSed"), 1.0},
-        {QStringLiteral("KsorMph"), 0.0},        {QStringLiteral("MolEntTra"), 54000.0},
-        {QStringLiteral("Locked"), false},       {QStringLiteral("SubSource"), keldarSubstanceSource},
+        {QStringLiteral("IsParent"), false},
+        {QStringLiteral("DetailedSorption"), true},
+        {QStringLiteral("MolEntVap"), 95000.0},
+        {QStringLiteral("MolEntSlb"), 27000.0},
+        {QStringLiteral("ExpFre"), 0.9},
+        {QStringLiteral("ConLiqRef"), 1.0},
+        {QStringLiteral("ExpFreSus"), 0.9},
+        {QStringLiteral("ConLiqRefSus"), 1.0},
+        {QStringLiteral("ExpFreSed"), 0.9},
+        {QStringLiteral("ConLiqRefSed"), 1.0},
+        {QStringLiteral("KsorMph"), 0.0},
+        {QStringLiteral("MolEntTra"), 54000.0},
+        {QStringLiteral("Locked"), false},
+        {QStringLiteral("SubSource"), keldarSubstanceSource},
     };
 }
 

@@ -1,8 +1,9 @@
-#include "editors/EditorFixture.h"
-#include "app/editors/LocationEditor.h"
 #include "app/editors/SedimentEditor.h"
+
+#include "app/editors/LocationEditor.h"
 #include "core/database/DataSet.h"
 #include "core/database/EditRules.h"
+#include "editors/EditorFixture.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -38,7 +39,10 @@ protected:
                       {code})
             .toString();
     }
-    keldar::db::DataSet &layers() { return dm->dataSet(QStringLiteral("tblSedimentxBuildingBlock")); }
+    keldar::db::DataSet &layers()
+    {
+        return dm->dataSet(QStringLiteral("tblSedimentxBuildingBlock"));
+    }
     static QLabel *labelOf(QWidget &window, QWidget *control)
     {
         for (QLabel *label : window.findChildren<QLabel *>()) {
@@ -61,9 +65,9 @@ const std::set<NavButton> editingButtons{NavButton::First,  NavButton::Last, Nav
 
 void expectButtons(keldar::app::NavigatorBar &navigator, const std::set<NavButton> &visible)
 {
-    for (const NavButton button : {NavButton::First, NavButton::Prior, NavButton::Next,
-                                   NavButton::Last, NavButton::Insert, NavButton::Delete,
-                                   NavButton::Post, NavButton::Cancel}) {
+    for (const NavButton button :
+         {NavButton::First, NavButton::Prior, NavButton::Next, NavButton::Last, NavButton::Insert,
+          NavButton::Delete, NavButton::Post, NavButton::Cancel}) {
         EXPECT_EQ(navigator.isButtonVisible(button), visible.count(button) == 1)
             << navigator.objectName().toStdString() << " "
             << keldar::app::navButtonName(button).toStdString();
@@ -85,9 +89,10 @@ TEST_F(SedimentEditors, theSedimentEditorShowsTheLayersAndTheRunsValues)
     for (int column = 0; column < grid->model()->columnCount(); ++column) {
         titles << grid->model()->headerData(column, Qt::Horizontal).toString();
     }
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("Layer no."), QStringLiteral("Building Block code"),
-                                   QStringLiteral("Thickness of layer (m)"),
-                                   QStringLiteral("No. of segments")}));
+    EXPECT_EQ(
+        titles,
+        (QStringList{QStringLiteral("Layer no."), QStringLiteral("Building Block code"),
+                     QStringLiteral("Thickness of layer (m)"), QStringLiteral("No. of segments")}));
     EXPECT_FALSE(child<QLineEdit>(editor, QStringLiteral("dbeSedimentCode"))->isEnabled());
     EXPECT_EQ(child<QComboBox>(editor, QStringLiteral("dlcBuildingBlockID"))->currentText(),
               QStringLiteral("DEMO_TOP"));
@@ -132,9 +137,9 @@ TEST_F(SedimentEditors, theRunsValuesAreKeptOnCloseAndHeldToTheirRange)
     editor.show();
     auto *dispersion = child<QLineEdit>(editor, QStringLiteral("dedDispLength"));
     type(editor, QStringLiteral("dedDispLength"), QStringLiteral("5"));
-    EXPECT_EQ(prompter.texts(),
-              std::vector<QString>{QStringLiteral("5 is not a valid value for field "
-                                                  "'DispersionLength'. The allowed range is 0 to 1")});
+    EXPECT_EQ(prompter.texts(), std::vector<QString>{QStringLiteral(
+                                    "5 is not a valid value for field "
+                                    "'DispersionLength'. The allowed range is 0 to 1")});
     EXPECT_EQ(dispersion->text().toDouble(), 0.015);
     EXPECT_FALSE(dm->dataSet(QStringLiteral("tblSimulationParameters")).isEditing());
 
@@ -233,7 +238,8 @@ TEST_F(SedimentEditors, aRefusedSedimentInsertLeavesEverythingAsItWas)
 
 TEST_F(SedimentEditors, aCopyTakesTheLayersAlongOrNothingAtAll)
 {
-    exec(QStringLiteral("INSERT INTO Sediment (SedimentCode, Name, Locked) VALUES ('OTHER', 'o', 0)"));
+    exec(QStringLiteral(
+        "INSERT INTO Sediment (SedimentCode, Name, Locked) VALUES ('OTHER', 'o', 0)"));
     exec(QStringLiteral("INSERT INTO SedimentxBuildingBlock (SedimentCode, LayerID, "
                         "NumberOfSegments, BuildingBlockID, Thickness) VALUES ('OTHER', 1, 2, "
                         "'DEMO_SUB', 0.2)"));
@@ -252,9 +258,11 @@ TEST_F(SedimentEditors, aCopyTakesTheLayersAlongOrNothingAtAll)
     EXPECT_TRUE(prompter.shown.empty());
     EXPECT_EQ(layersOf(QStringLiteral("c_1_DEMO_SED")), original);
     EXPECT_EQ(layersOf(QStringLiteral("DEMO_SED")), original);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT Locked FROM Sediment WHERE SedimentCode = 'c_1_DEMO_SED'")),
-              QVariant(0));
-    EXPECT_EQ(editor.dataSet().text(QStringLiteral("SedimentCode")), QStringLiteral("c_1_DEMO_SED"));
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT Locked FROM Sediment WHERE SedimentCode = 'c_1_DEMO_SED'")),
+        QVariant(0));
+    EXPECT_EQ(editor.dataSet().text(QStringLiteral("SedimentCode")),
+              QStringLiteral("c_1_DEMO_SED"));
     EXPECT_EQ(child<QTableView>(editor, QStringLiteral("grdSedimentLayers"))->model()->rowCount(),
               3);
 

@@ -1,8 +1,9 @@
-#include "editors/EditorFixture.h"
 #include "app/editors/SubstanceEditor.h"
+
 #include "core/database/DataSet.h"
 #include "core/database/EditRules.h"
 #include "core/editors/Sorption.h"
+#include "editors/EditorFixture.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -34,7 +35,8 @@ protected:
     /// A substance of the shell's (not this program's), locked as the standard ones are.
     void makeStandard(const QString &code)
     {
-        exec(QStringLiteral("UPDATE Substances SET SubSource = 3, Locked = 1 WHERE SubstanceCode = ?"),
+        exec(QStringLiteral(
+                 "UPDATE Substances SET SubSource = 3, Locked = 1 WHERE SubstanceCode = ?"),
              {code});
         substances().refresh();
     }
@@ -105,21 +107,61 @@ TEST_F(SubstanceEditors, leavingAKomOrKocEditSetsItsPartnerOnce)
         {"dbeKomSed", "100", "tblSubstances", "KomSed", "tblSubstances", "KocSed", 100, 172.4, {}},
         {"dbeKocSus", "1724", "tblSubstances", "KocSus", "tblSubstances", "KomSus", 1724, 1000, {}},
         {"dbeKom", "50", "tblSubstances", "Kom", "tblSubstance_Macro", "Koc", 50, 86.2, {}},
-        {"dbeKoc_Macro", "172.4", "tblSubstance_Macro", "Koc", "tblSubstances", "Kom", 172.4, 100,
+        {"dbeKoc_Macro",
+         "172.4",
+         "tblSubstance_Macro",
+         "Koc",
+         "tblSubstances",
+         "Kom",
+         172.4,
+         100,
          {}},
         // No feedback: the value typed stays as typed, even where x * 1.724 / 1.724 is not x.
-        {"dbeKomSus", "12.7", "tblSubstances", "KomSus", "tblSubstances", "KocSus", 12.7,
-         12.7 * 1.724, {}},
-        {"dbeKoc_Macro", "58.1", "tblSubstance_Macro", "Koc", "tblSubstances", "Kom", 58.1,
-         58.1 / 1.724, {}},
+        {"dbeKomSus",
+         "12.7",
+         "tblSubstances",
+         "KomSus",
+         "tblSubstances",
+         "KocSus",
+         12.7,
+         12.7 * 1.724,
+         {}},
+        {"dbeKoc_Macro",
+         "58.1",
+         "tblSubstance_Macro",
+         "Koc",
+         "tblSubstances",
+         "Kom",
+         58.1,
+         58.1 / 1.724,
+         {}},
         // Refused: not a number, or outside the range; the partner stays as it was.
-        {"dbeKomSed", "abc", "tblSubstances", "KomSed", "tblSubstances", "KocSed", std::nullopt,
-         std::nullopt, {QStringLiteral("'abc' is not a valid floating point value")}},
-        {"dbeKocSed", "5000", "tblSubstances", "KocSed", "tblSubstances", "KomSed", std::nullopt,
+        {"dbeKomSed",
+         "abc",
+         "tblSubstances",
+         "KomSed",
+         "tblSubstances",
+         "KocSed",
+         std::nullopt,
+         std::nullopt,
+         {QStringLiteral("'abc' is not a valid floating point value")}},
+        {"dbeKocSed",
+         "5000",
+         "tblSubstances",
+         "KocSed",
+         "tblSubstances",
+         "KomSed",
+         std::nullopt,
          std::nullopt,
          {QStringLiteral("5000 is not a valid value for field 'KocSed'. The allowed range is 0 "
                          "to 1724")}},
-        {"dbeKomSus", "1001", "tblSubstances", "KomSus", "tblSubstances", "KocSus", std::nullopt,
+        {"dbeKomSus",
+         "1001",
+         "tblSubstances",
+         "KomSus",
+         "tblSubstances",
+         "KocSus",
+         std::nullopt,
          std::nullopt,
          {QStringLiteral("1001 is not a valid value for field 'KomSus'. The allowed range is 0 "
                          "to 1000")}},
