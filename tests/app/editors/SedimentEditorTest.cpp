@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <functional>
 
 using keldar::Button;
 using keldar::app::BuildingBlockEditor;
@@ -400,4 +401,44 @@ TEST_F(SedimentEditors, theLocationEditorOpensTheSedimentsAndTheyTheBuildingBloc
                                    "'NEWBLOCK'")),
               1);
     EXPECT_TRUE(locations.isVisible());
+}
+
+TEST_F(SedimentEditors, theLayersOfALockedSedimentAndASedimentInUseStayAsTheyAre)
+{
+    exec(QStringLiteral("UPDATE Sediment SET Locked = 1 WHERE SedimentCode = 'DEMO_SED'"));
+    SedimentEditor editor(*dm, prompter);
+    editor.show();
+    ASSERT_TRUE(editor.locateCode(QStringLiteral("DEMO_SED")));
+    const QString layersBefore = layersOf(QStringLiteral("DEMO_SED"));
+    const auto layerRefusals = std::vector<std::pair<const char *, std::function<void()>>>{
+        {"insert", [&] { editor.layerNavigator().press(NavButton::Insert); }},
+        {"edit",
+         [&] { type(editor, QStringLiteral("dedThicknessOfLayer"), QStringLiteral("0.5")); }},
+        {"delete",
+         [&] {
+             prompter.script({Button::Yes});
+             editor.layerNavigator().press(NavButton::Delete);
+         }},
+    };
+    for (const auto &[what, action] : layerRefusals) {
+        prompter.shown.clear();
+        action();
+        EXPECT_EQ(prompter.texts().back(), keldar::db::messages::locked) << what;
+        EXPECT_EQ(layersOf(QStringLiteral("DEMO_SED")), layersBefore) << what;
+        EXPECT_FALSE(layers().isEditing()) << what;
+    }
+
+    // The location's sediment is not deleted.
+    exec(QStringLiteral("UPDATE Sediment SET Locked = 0"));
+    editor.dataSet().refresh();
+    ASSERT_TRUE(editor.locateCode(QStringLiteral("DEMO_SED")));
+    prompter.shown.clear();
+    prompter.script({Button::Yes});
+    editor.navigator().press(NavButton::Delete);
+    EXPECT_EQ(prompter.texts(), (std::vector<QString>{keldar::db::messages::deleteQuestion,
+                                                      keldar::db::messages::sedimentInUse}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Sediment WHERE SedimentCode = "
+                                   "'DEMO_SED'")),
+              1);
+    EXPECT_EQ(layersOf(QStringLiteral("DEMO_SED")), layersBefore);
 }

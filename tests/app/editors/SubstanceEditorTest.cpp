@@ -442,3 +442,24 @@ TEST_F(SubstanceEditors, theRunBrowserOpensTheEditorAndShowsItsNewSubstances)
     EXPECT_TRUE(opened);
     EXPECT_TRUE(prompter.shown.empty());
 }
+
+TEST_F(SubstanceEditors, aSubstanceInUseOrOfTheShellIsNotDeleted)
+{
+    makeStandard(QStringLiteral("1_sw"));
+    SubstanceEditor editor(*dm, prompter);
+    editor.show();
+    const int rows = count(QStringLiteral("Substances"));
+    const std::vector<std::pair<const char *, std::vector<QString>>> cases{
+        {"KELDARIN", {keldar::db::messages::deleteQuestion, keldar::db::messages::substanceInUse}},
+        {"1_sw", {keldar::db::messages::substanceLocked}},
+    };
+    for (const auto &[code, messages] : cases) {
+        ASSERT_TRUE(editor.locateCode(QString::fromLatin1(code)));
+        prompter.shown.clear();
+        prompter.script({Button::Yes});
+        editor.navigator().press(NavButton::Delete);
+        EXPECT_EQ(prompter.texts(), messages) << code;
+        EXPECT_EQ(count(QStringLiteral("Substances")), rows) << code;
+        EXPECT_EQ(count(QStringLiteral("Substance_Macro")), rows) << code;
+    }
+}
