@@ -471,9 +471,8 @@ void RecordEditor::copyRecord()
             m_spec.duplicateMessage);
         source.reset();
         m_dataSet.refresh();
-        if (written) {
-            locateCode(code);
-        }
+        // The new record, or back on the one copied when the copy failed.
+        locateCode(written ? code : oldCode);
     });
 }
 

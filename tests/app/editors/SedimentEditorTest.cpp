@@ -280,6 +280,7 @@ TEST_F(SedimentEditors, aCopyTakesTheLayersAlongOrNothingAtAll)
     EXPECT_TRUE(prompter.shown.front().text.contains(QStringLiteral("disk full")));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Sediment")), sediments);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SedimentxBuildingBlock")), layerRows);
+    EXPECT_EQ(editor.dataSet().text(QStringLiteral("SedimentCode")), QStringLiteral("DEMO_SED"));
 
     // Cancel copies nothing.
     prompter.shown.clear();
