@@ -62,7 +62,7 @@ InitialConditionsWindow::InitialConditionsWindow(db::TdmKeldar &dm, Prompter &pr
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs, 1);
     layout->addWidget(buttons);
-    resize(520, 460);
+    resize(640, 480);
 
     runGuarded(m_prompter, [this] {
         db::DataSet &runs = m_dm.dataSet(QStringLiteral("qryRuns"));
@@ -74,9 +74,7 @@ InitialConditionsWindow::InitialConditionsWindow(db::TdmKeldar &dm, Prompter &pr
              {"tblSimulationParameters", "tblInitialConcWL", "tblInitialConcSediment"}) {
             m_dm.OpenUnfiltered(m_dm.dataSet(QString::fromLatin1(name)));
         }
-        if (!db::RunIsLocked(m_dm)) {
-            db::SetPondOption(m_dm);
-        }
+        db::SetPondOption(m_dm);
         m_data = db::PrepareInitialConditions(m_dm, runId);
         m_prepared = true;
     });
@@ -112,7 +110,11 @@ QWidget *InitialConditionsWindow::buildPage(Page page, const QString &name, cons
     controls.grid->setObjectName(page == WaterLayer ? QStringLiteral("stgWaterLSegments")
                                                     : QStringLiteral("stgSedimentSegments"));
     controls.grid->setHorizontalHeaderLabels(titles);
-    controls.grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    controls.grid->horizontalHeader()->setSectionResizeMode(positionColumn,
+                                                            QHeaderView::ResizeToContents);
+    controls.grid->horizontalHeader()->setSectionResizeMode(concentrationColumn,
+                                                            QHeaderView::Stretch);
+    controls.grid->setMinimumWidth(400);
     controls.grid->verticalHeader()->hide();
     controls.grid->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(controls.grid, &QTableWidget::itemChanged, this, [this, page](QTableWidgetItem *item) {

@@ -733,8 +733,9 @@ bool RunEditor::prepareForWindow()
     if (!runs.isOpen() || runs.currentIndex() < 0) {
         return false;
     }
-    return guarded([this, &runs] {
-        m_env.dm.PostIfEditing(runs);
+    // The run's own row stays as it is (its save question comes when the run is left); what
+    // was typed into its simulation parameters is stored before a window reads them.
+    return guarded([this] {
         m_env.dm.PostIfEditing(m_env.dm.dataSet(QStringLiteral("tblSimulationParameters")));
     });
 }

@@ -94,7 +94,8 @@ private:
     template <typename Fn>
     QPushButton *windowButton(const QString &name, const QString &caption, QWidget *parent,
                               Fn &&onClick);
-    /// Posts pending edits of the run before a window of it opens; false without a run.
+    /// Posts pending edits of the run's parameters before a window of it opens; false without a
+    /// run.
     bool prepareForWindow();
 
     RunBrowserEnvironment &m_env;
