@@ -11,6 +11,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -37,6 +38,7 @@ TimeCurvesWindow::TimeCurvesWindow(db::TdmKeldar &dm, Prompter &prompter, QWidge
                                {QStringLiteral("Hour"), QStringLiteral("Hour (0-24)")}},
                               this);
     m_grid = browseGrid(*group, QStringLiteral("grdTimeCurves"), *model, m_prompter);
+    m_grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     m_navigator = new NavigatorBar(m_curves, m_prompter, group);
     m_navigator->setObjectName(QStringLiteral("navTimeCurves"));
     m_navigator->setVisibleButtons({NavButton::First, NavButton::Last, NavButton::Insert,

@@ -19,8 +19,8 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QFont>
 #include <QFileInfo>
+#include <QFont>
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -228,9 +228,8 @@ QWidget *RunEditor::buildScenarioPage()
     nameRow->addWidget(new QLabel(QStringLiteral("Name:"), page));
     nameRow->addWidget(runName, 1);
     nameRow->addWidget(runId);
-    nameRow->addWidget(
-        windowButton(QStringLiteral("sbtComments"), QStringLiteral("Comments..."), page,
-                     [this] { sbtCommentsClick(); }));
+    nameRow->addWidget(windowButton(QStringLiteral("sbtComments"), QStringLiteral("Comments..."),
+                                    page, [this] { sbtCommentsClick(); }));
     layout->addLayout(nameRow);
 
     QGroupBox *scenario = group(QStringLiteral("grbScenario"), QStringLiteral(" Scenario "), page);
@@ -272,11 +271,10 @@ QWidget *RunEditor::buildScenarioPage()
     pesticideGrid->addWidget(laterWindowButton(QStringLiteral("btnApplicationSchemes"),
                                                QStringLiteral("..."), pesticide),
                              1, 2);
-    pesticideGrid->addWidget(
-        windowButton(QStringLiteral("btnInitialConditions"),
-                     QStringLiteral("Initial conditions for pesticide..."), pesticide,
-                     [this] { btnInitialConditionsClick(); }),
-        2, 1);
+    pesticideGrid->addWidget(windowButton(QStringLiteral("btnInitialConditions"),
+                                          QStringLiteral("Initial conditions for pesticide..."),
+                                          pesticide, [this] { btnInitialConditionsClick(); }),
+                             2, 1);
     pesticideGrid->setColumnStretch(1, 1);
     layout->addWidget(pesticide);
     layout->addStretch(1);
@@ -414,9 +412,9 @@ QWidget *RunEditor::buildOutputControlPage()
     auto *curves = new QHBoxLayout;
     m_chbCurves = new QCheckBox(QStringLiteral("Additional output hydrology"), page);
     m_chbCurves->setObjectName(QStringLiteral("chbTimeCurvesforHydrology"));
-    m_btnCurves = windowButton(QStringLiteral("btnTimeCurvesforHydrology"),
-                               QStringLiteral("Set times ..."), page,
-                               [this] { btnTimeCurvesforHydrologyClick(); });
+    m_btnCurves =
+        windowButton(QStringLiteral("btnTimeCurvesforHydrology"), QStringLiteral("Set times ..."),
+                     page, [this] { btnTimeCurvesforHydrologyClick(); });
     m_btnCurves->setEnabled(false);
     curves->addWidget(m_chbCurves);
     curves->addWidget(m_btnCurves);

@@ -12,7 +12,10 @@
 #include "core/database/DataSet.h"
 #include "core/database/RunOptions.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDate>
 #include <QFile>
 #include <QLabel>
@@ -610,6 +613,32 @@ TEST_F(RunOptionWindows, pastedMonthsAreAddedOrReplacedAllOrNothing)
               std::vector<QString>{QStringLiteral(
                   "Record is locked because it is a MIRLE or other predefined input")});
     EXPECT_EQ(dlg.recordsLabel().text(), QStringLiteral("25"));
+}
+
+TEST_F(RunOptionWindows, ctrlVInTheDataGridPastesTheClipboard)
+{
+    keldar::db::DataSet &stations = dm->dataSet(QStringLiteral("tblMeteoStations"));
+    dm->OpenUnfiltered(stations);
+    ASSERT_TRUE(stations.locate(QStringLiteral("MeteoStationCode"), QStringLiteral("DEMO_MET")));
+    MeteoDataWindow dlg(*dm, prompter);
+    dlg.show();
+    QApplication::clipboard()->setText(QStringLiteral("1995\t3\t7.5\r\n"));
+    auto *paste = dlg.grid().findChild<QAction *>(QStringLiteral("actPaste"));
+    ASSERT_NE(paste, nullptr);
+    EXPECT_EQ(paste->shortcut(), QKeySequence(QKeySequence::Paste));
+    paste->trigger();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Temperature FROM MeteoData WHERE Year = 1995")),
+              QVariant(7.5));
+    EXPECT_EQ(dlg.recordsLabel().text(), QStringLiteral("25"));
+
+    // The grid of a locked run takes nothing.
+    exec(QStringLiteral("UPDATE Runs SET Locked = 1"));
+    runs().refresh();
+    runs().locate(QStringLiteral("RunID"), ditchRun);
+    MeteoDataWindow locked(*dm, prompter);
+    EXPECT_FALSE(locked.grid().isEnabled());
+    EXPECT_FALSE(locked.pasteText(QStringLiteral("1996\t3\t7.5")));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM MeteoData WHERE Year = 1996")), 0);
 }
 
 TEST_F(RunOptionWindows, aStationWithoutDataSaysSoAndQuotesInCodesAreHarmless)
