@@ -613,6 +613,17 @@ TEST_F(RunOptionWindows, pastedMonthsAreAddedOrReplacedAllOrNothing)
               std::vector<QString>{QStringLiteral(
                   "Record is locked because it is a MIRLE or other predefined input")});
     EXPECT_EQ(dlg.recordsLabel().text(), QStringLiteral("25"));
+
+    // Nor does a Focus project.
+    prompter.shown.clear();
+    exec(QStringLiteral("UPDATE MeteoStations SET Locked = 0"));
+    exec(QStringLiteral("UPDATE KeldarMap SET Focus = 1"));
+    dm->dataSet(QStringLiteral("tblKeldarMap")).refresh();
+    stations.refresh();
+    stations.locate(QStringLiteral("MeteoStationCode"), QStringLiteral("DEMO_MET"));
+    EXPECT_FALSE(dlg.pasteText(QStringLiteral("1994\t2\t5")));
+    EXPECT_EQ(prompter.shown.size(), 1U);
+    EXPECT_EQ(dlg.recordsLabel().text(), QStringLiteral("25"));
 }
 
 TEST_F(RunOptionWindows, ctrlVInTheDataGridPastesTheClipboard)
@@ -733,6 +744,15 @@ TEST_F(RunOptionWindows, createWritesTheMeteoFileOfTheLocationsStation)
     ASSERT_EQ(prompter.shown.size(), 1U);
     EXPECT_EQ(prompter.shown[0].kind, MessageKind::Error);
     EXPECT_EQ(prompter.shown[0].text, QStringLiteral("Unable to create meteo file"));
+
+    // Without the run's folder nothing is written and only the folder is reported.
+    prompter.shown.clear();
+    ASSERT_TRUE(QDir(projectFolder() + QStringLiteral("/keldar")).removeRecursively());
+    child<QPushButton>(dlg, QStringLiteral("btnCreate"))->click();
+    ASSERT_EQ(prompter.shown.size(), 1U);
+    EXPECT_TRUE(prompter.shown[0].text.startsWith(QStringLiteral("Unable to find the project")))
+        << prompter.shown[0].text.toStdString();
+    EXPECT_FALSE(QFile::exists(projectFolder() + QStringLiteral("/keldar/DEMO_MET.met")));
 }
 
 TEST_F(RunOptionWindows, theLocationEditorOpensTheStationsOnItsStation)
