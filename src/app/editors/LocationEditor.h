@@ -63,6 +63,7 @@ private:
     void openWaterBodies();
     void openSediments();
     void openHydrology();
+    void openMeteoStations();
     template <typename Fn> bool guarded(Fn &&action);
 
     db::TdmKeldar &m_dm;

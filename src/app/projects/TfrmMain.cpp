@@ -244,14 +244,6 @@ void TfrmMain::buildMenus(QMenuBar &menuBar)
         connect(action, &QAction::triggered, this, handler);
         return action;
     };
-    auto later = [this](QMenu *menu, const QString &name, const QString &caption) {
-        QAction *action = menu->addAction(caption);
-        action->setObjectName(name);
-        action->setEnabled(false);
-        action->setToolTip(notAvailableYetHint());
-        action->setStatusTip(notAvailableYetHint());
-        return action;
-    };
     QMenu *file = menuBar.addMenu(QStringLiteral("&File"));
     item(file, QStringLiteral("mniClose"), QStringLiteral("&Close"), &TfrmMain::sbtCloseClick);
 
@@ -264,8 +256,9 @@ void TfrmMain::buildMenus(QMenuBar &menuBar)
          &TfrmMain::btnSubstancesClick);
     item(scenario, QStringLiteral("mniApplicationSchemes"),
          QStringLiteral("&Application Schemes..."), &TfrmMain::btnApplicationSchemesClick);
-    later(scenario, QStringLiteral("mniInitialConditions"),
-          QStringLiteral("&Initial conditions for pesticides..."));
+    item(scenario, QStringLiteral("mniInitialConditions"),
+         QStringLiteral("&Initial conditions for pesticides..."),
+         [this] { m_editor->btnInitialConditionsClick(); });
 
     QMenu *view = menuBar.addMenu(QStringLiteral("&View"));
     QAction *input = item(view, QStringLiteral("mniInputFile"), QStringLiteral("&Input File..."),
