@@ -302,8 +302,8 @@ TEST_F(MainRoad, aNewRunOfTheDemoCanBeCalculatedWithoutSql)
 
     // The simulation period and time steps are the user's to give, in the run editor; every
     // record the run points at is there.
-    for (const auto &[name, value] : {std::pair{"dbedtTimStart", "1992-01-01 00:00:00"},
-                                      std::pair{"dbedtTimEnd", "1993-04-30 00:00:00"},
+    for (const auto &[name, value] : {std::pair{"dbedtTimStart", "01-01-1992"},
+                                      std::pair{"dbedtTimEnd", "30-04-1993"},
                                       std::pair{"edtDelTimSwaMin", "600"},
                                       std::pair{"edtDelTimSwaMax", "600"},
                                       std::pair{"edtTimestepOutput", "1"}}) {
