@@ -302,11 +302,10 @@ TEST_F(MainRoad, aNewRunOfTheDemoCanBeCalculatedWithoutSql)
 
     // The simulation period and time steps are the user's to give, in the run editor; every
     // record the run points at is there.
-    for (const auto &[name, value] : {std::pair{"dbedtTimStart", "01-01-1992"},
-                                      std::pair{"dbedtTimEnd", "30-04-1993"},
-                                      std::pair{"edtDelTimSwaMin", "600"},
-                                      std::pair{"edtDelTimSwaMax", "600"},
-                                      std::pair{"edtTimestepOutput", "1"}}) {
+    for (const auto &[name, value] :
+         {std::pair{"dbedtTimStart", "01-01-1992"}, std::pair{"dbedtTimEnd", "30-04-1993"},
+          std::pair{"edtDelTimSwaMin", "600"}, std::pair{"edtDelTimSwaMax", "600"},
+          std::pair{"edtTimestepOutput", "1"}}) {
         auto *edit = child<QLineEdit>(w, QString::fromLatin1(name));
         edit->setText(QString::fromLatin1(value));
         emit edit->editingFinished();
