@@ -61,7 +61,9 @@ private:
     void showHydrologyList(HydrologyChoice choice);
     void reopenAndLocate(const QString &locationCode, const QString &waterBodyCode);
     void openWaterBodies();
+    void openSediments();
     void openHydrology();
+    void openMeteoStations();
     template <typename Fn> bool guarded(Fn &&action);
 
     db::TdmKeldar &m_dm;

@@ -1,6 +1,8 @@
 #include "app/projects/TfrmMain.h"
 
+#include "app/editors/ApplicationSchemeEditor.h"
 #include "app/editors/LocationEditor.h"
+#include "app/editors/SubstanceEditor.h"
 #include "app/projects/WaitCursor.h"
 #include "app/graphs/TfrmGraphChoice.h"
 #include "app/report/ReportWindow.h"
@@ -162,6 +164,16 @@ TfrmMain::TfrmMain(const RunBrowserEnvironment &environment, QWidget *parent)
         locations->setToolTip(QString());
         connect(locations, &QPushButton::clicked, this, &TfrmMain::btnLocationsClick);
     }
+    if (auto *substances = m_editor->findChild<QPushButton *>(QStringLiteral("btnSubstances"))) {
+        substances->setEnabled(true);
+        substances->setToolTip(QString());
+        connect(substances, &QPushButton::clicked, this, &TfrmMain::btnSubstancesClick);
+    }
+    if (auto *schemes = m_editor->findChild<QPushButton *>(QStringLiteral("btnApplicationSchemes"))) {
+        schemes->setEnabled(true);
+        schemes->setToolTip(QString());
+        connect(schemes, &QPushButton::clicked, this, &TfrmMain::btnApplicationSchemesClick);
+    }
     layout->addWidget(m_editor, 3);
     connect(m_editor, &RunEditor::viewErrorFileRequested, this, &TfrmMain::mniErrorFileClick);
     connect(m_editor, &RunEditor::viewConsoleFileRequested, this, &TfrmMain::mniConsoleFileClick);
@@ -232,14 +244,6 @@ void TfrmMain::buildMenus(QMenuBar &menuBar)
         connect(action, &QAction::triggered, this, handler);
         return action;
     };
-    auto later = [this](QMenu *menu, const QString &name, const QString &caption) {
-        QAction *action = menu->addAction(caption);
-        action->setObjectName(name);
-        action->setEnabled(false);
-        action->setToolTip(notAvailableYetHint());
-        action->setStatusTip(notAvailableYetHint());
-        return action;
-    };
     QMenu *file = menuBar.addMenu(QStringLiteral("&File"));
     item(file, QStringLiteral("mniClose"), QStringLiteral("&Close"), &TfrmMain::sbtCloseClick);
 
@@ -248,11 +252,13 @@ void TfrmMain::buildMenus(QMenuBar &menuBar)
          &TfrmMain::sbtProjectsClick);
     item(scenario, QStringLiteral("mniLocations"), QStringLiteral("&Locations..."),
          &TfrmMain::btnLocationsClick);
-    later(scenario, QStringLiteral("mniSubstance"), QStringLiteral("&Substance..."));
-    later(scenario, QStringLiteral("mniApplicationSchemes"),
-          QStringLiteral("&Application Schemes..."));
-    later(scenario, QStringLiteral("mniInitialConditions"),
-          QStringLiteral("&Initial conditions for pesticides..."));
+    item(scenario, QStringLiteral("mniSubstance"), QStringLiteral("&Substance..."),
+         &TfrmMain::btnSubstancesClick);
+    item(scenario, QStringLiteral("mniApplicationSchemes"),
+         QStringLiteral("&Application Schemes..."), &TfrmMain::btnApplicationSchemesClick);
+    item(scenario, QStringLiteral("mniInitialConditions"),
+         QStringLiteral("&Initial conditions for pesticides..."),
+         [this] { m_editor->btnInitialConditionsClick(); });
 
     QMenu *view = menuBar.addMenu(QStringLiteral("&View"));
     QAction *input = item(view, QStringLiteral("mniInputFile"), QStringLiteral("&Input File..."),
@@ -877,6 +883,57 @@ void TfrmMain::btnLocationsClick()
     m_editor->loadLookups();
     currentRunChanged();
     guarded([this] { PrepareCurrentRun(); });
+}
+
+void TfrmMain::btnSubstancesClick()
+{
+    if (!hasRuns() || m_calculationBusy) {
+        return;
+    }
+    db::TdmKeldar &dm = m_env.dm;
+    db::DataSet &runs = dm.dataSet(QStringLiteral("qryRuns"));
+    if (!guarded([&] {
+            dm.PostIfEditing(runs);
+            dm.PostIfEditing(dm.dataSet(QStringLiteral("tblProjects")));
+        })) {
+        return;
+    }
+    showSubstanceEditor(dm, m_env.prompter, this);
+    // The editor may have added, renamed or removed substances: show the list again, on the
+    // run's sub-project and its substance.
+    guarded([&] {
+        for (const char *name : {"tblSubstancesLookup", "tblProjects"}) {
+            db::DataSet &table = dm.dataSet(QString::fromLatin1(name));
+            table.close();
+            table.open();
+        }
+    });
+    m_editor->loadLookups();
+    currentRunChanged();
+    guarded([&] { db::LocateRunSubstance(dm); });
+}
+
+void TfrmMain::btnApplicationSchemesClick()
+{
+    if (!hasRuns() || m_calculationBusy) {
+        return;
+    }
+    db::TdmKeldar &dm = m_env.dm;
+    db::DataSet &runs = dm.dataSet(QStringLiteral("qryRuns"));
+    if (!guarded([&] { dm.PostIfEditing(runs); })) {
+        return;
+    }
+    showApplicationSchemeEditor(
+        dm, m_env.prompter, sprayDriftTools(dm, m_env.prompter, m_env.runner, m_env.paths), this);
+    // The editor may have added, renamed or removed schemes: show them again.
+    guarded([&] {
+        db::DataSet &schemes = dm.dataSet(QStringLiteral("tblSchemes"));
+        schemes.close();
+        schemes.open();
+        dm.OpenUnfiltered(dm.dataSet(QStringLiteral("tblWaterBodies")));
+    });
+    m_editor->loadLookups();
+    currentRunChanged();
 }
 
 void TfrmMain::sbtCloseClick()
