@@ -2,6 +2,7 @@
 
 #include "app/graphs/GraphChartView.h"
 #include "app/graphs/GraphPrinting.h"
+#include "core/graphs/RunComparison.h"
 #include "app/graphs/TGraphForm.h"
 #include "app/graphs/TfrmSelectTimestep.h"
 #include "app/projects/WaitCursor.h"
@@ -140,6 +141,15 @@ QWidget *GraphWindow::makePanel(std::size_t chart)
         m_selectors.push_back(combo);
     }
     top->addStretch();
+    if (graphs::compareChartOf(m_page->kind(), chart)) {
+        auto *button = new QPushButton(QStringLiteral("Compare"), box);
+        button->setObjectName(QStringLiteral("btnCompare") + c.name);
+        button->setAutoDefault(false);
+        button->setVisible(m_dialogs != nullptr);
+        connect(button, &QPushButton::clicked, this, [this, chart] { compare(chart); });
+        top->addWidget(button);
+        m_compareButtons.push_back(button);
+    }
     auto *magnify = new QToolButton(box);
     magnify->setObjectName(QStringLiteral("btnZoom") + c.name);
     magnify->setText(QStringLiteral("Zoom"));
@@ -261,6 +271,22 @@ void GraphWindow::zoom(std::size_t chart)
     TGraphForm form(c.model, m_page->zoomCaption(chart), m_run.identification,
                     c.blackAndWhiteOption, m_blackAndWhite, m_prompter, this);
     form.exec();
+}
+
+void GraphWindow::setComparisonDialogs(std::shared_ptr<ComparisonDialogs> dialogs)
+{
+    m_dialogs = std::move(dialogs);
+    for (QPushButton *button : m_compareButtons) {
+        button->setVisible(m_dialogs != nullptr);
+    }
+}
+
+void GraphWindow::compare(std::size_t chart)
+{
+    if (m_dialogs == nullptr) {
+        return;
+    }
+    runComparisonCycle(*m_page, chart, m_run, *m_dialogs, m_prompter, m_measured);
 }
 
 void GraphWindow::print()
