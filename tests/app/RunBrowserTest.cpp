@@ -121,7 +121,7 @@ TEST_F(RunBrowser, showsTheRunsOfTheProjectWithItsControls)
 
     // Windows of other parts of the program are announced, not opened.
     for (const char *name :
-         {"btnSubstances", "btnApplicationSchemes",
+         {"btnSubstances",
           "btnInitialConditions", "btnDetailedOutputOptions", "btnTimeCurvesforHydrology"}) {
         auto *b = child<QPushButton>(w, QString::fromLatin1(name));
         EXPECT_FALSE(b->isEnabled()) << name;
@@ -129,6 +129,7 @@ TEST_F(RunBrowser, showsTheRunsOfTheProjectWithItsControls)
     }
 
     EXPECT_TRUE(child<QPushButton>(w, QStringLiteral("btnLocations"))->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(w, QStringLiteral("btnApplicationSchemes"))->isEnabled());
     auto *graphs = child<QPushButton>(w, QStringLiteral("btnGraphs"));
     EXPECT_TRUE(graphs->isEnabled());
     EXPECT_EQ(graphs->toolTip(), QStringLiteral("Show predefined graphs of the selected run"));

@@ -56,12 +56,6 @@ QString chooseFolderWithDialog(QWidget *parent, const QString &start)
 
 } // namespace
 
-QString driftCalculatorWarning()
-{
-    return QStringLiteral(" The ULMO drfit calculator is not a FOCUS tool, \n\r but was developed "
-                          "for registration in the Netherlands ");
-}
-
 QString notAvailableYetHint()
 {
     return QStringLiteral("This window is not available yet.");
@@ -322,19 +316,7 @@ void ProjectManagerWindow::sbtMIRLEClick()
 
 void ProjectManagerWindow::sbtUlmoDriftCalculatorClick()
 {
-    const std::optional<QString> program = m_paths.driftCalculatorExe();
-    if (!program) {
-        m_prompter.tell(MessageKind::Error,
-                        shell::fileMissingMessage(m_paths.driftCalculatorProgram()));
-        return;
-    }
-    m_prompter.tell(MessageKind::Warning, driftCalculatorWarning());
-    // The calculator writes its files into its working folder, which must be writable.
-    const QString workingFolder = QDir::home().filePath(QStringLiteral("QVR"));
-    QDir().mkpath(workingFolder);
-    if (!runAndWait(*program, workingFolder)) {
-        m_prompter.tell(MessageKind::Plain, QStringLiteral("Ulmo drift calculator not found"));
-    }
+    startDriftCalculator(m_prompter, *m_hooks.runner, m_paths);
 }
 
 void ProjectManagerWindow::newProject()

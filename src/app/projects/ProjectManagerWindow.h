@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/drift/DriftCalculatorStart.h"
 #include "app/projects/ProjectChecks.h"
 #include "app/widgets/DataSetTableModel.h"
 #include "app/widgets/FieldBinder.h"
@@ -47,9 +48,6 @@ struct ProjectManagerHooks
     /// found (the folder of the running executable by default).
     QString programFolder;
 };
-
-/// The warning shown before the drift calculator starts.
-QString driftCalculatorWarning();
 
 /// The project manager ("KELDAR - Projects"), the program's main window: the list of Keldar
 /// projects, from which the user adds, names, describes, deletes and opens projects. All reads

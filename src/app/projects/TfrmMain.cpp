@@ -1,5 +1,6 @@
 #include "app/projects/TfrmMain.h"
 
+#include "app/editors/ApplicationSchemeEditor.h"
 #include "app/editors/LocationEditor.h"
 #include "app/projects/WaitCursor.h"
 #include "app/graphs/TfrmGraphChoice.h"
@@ -162,6 +163,11 @@ TfrmMain::TfrmMain(const RunBrowserEnvironment &environment, QWidget *parent)
         locations->setToolTip(QString());
         connect(locations, &QPushButton::clicked, this, &TfrmMain::btnLocationsClick);
     }
+    if (auto *schemes = m_editor->findChild<QPushButton *>(QStringLiteral("btnApplicationSchemes"))) {
+        schemes->setEnabled(true);
+        schemes->setToolTip(QString());
+        connect(schemes, &QPushButton::clicked, this, &TfrmMain::btnApplicationSchemesClick);
+    }
     layout->addWidget(m_editor, 3);
     connect(m_editor, &RunEditor::viewErrorFileRequested, this, &TfrmMain::mniErrorFileClick);
     connect(m_editor, &RunEditor::viewConsoleFileRequested, this, &TfrmMain::mniConsoleFileClick);
@@ -249,8 +255,8 @@ void TfrmMain::buildMenus(QMenuBar &menuBar)
     item(scenario, QStringLiteral("mniLocations"), QStringLiteral("&Locations..."),
          &TfrmMain::btnLocationsClick);
     later(scenario, QStringLiteral("mniSubstance"), QStringLiteral("&Substance..."));
-    later(scenario, QStringLiteral("mniApplicationSchemes"),
-          QStringLiteral("&Application Schemes..."));
+    item(scenario, QStringLiteral("mniApplicationSchemes"),
+         QStringLiteral("&Application Schemes..."), &TfrmMain::btnApplicationSchemesClick);
     later(scenario, QStringLiteral("mniInitialConditions"),
           QStringLiteral("&Initial conditions for pesticides..."));
 
@@ -877,6 +883,29 @@ void TfrmMain::btnLocationsClick()
     m_editor->loadLookups();
     currentRunChanged();
     guarded([this] { PrepareCurrentRun(); });
+}
+
+void TfrmMain::btnApplicationSchemesClick()
+{
+    if (!hasRuns() || m_calculationBusy) {
+        return;
+    }
+    db::TdmKeldar &dm = m_env.dm;
+    db::DataSet &runs = dm.dataSet(QStringLiteral("qryRuns"));
+    if (!guarded([&] { dm.PostIfEditing(runs); })) {
+        return;
+    }
+    showApplicationSchemeEditor(
+        dm, m_env.prompter, sprayDriftTools(dm, m_env.prompter, m_env.runner, m_env.paths), this);
+    // The editor may have added, renamed or removed schemes: show them again.
+    guarded([&] {
+        db::DataSet &schemes = dm.dataSet(QStringLiteral("tblSchemes"));
+        schemes.close();
+        schemes.open();
+        dm.OpenUnfiltered(dm.dataSet(QStringLiteral("tblWaterBodies")));
+    });
+    m_editor->loadLookups();
+    currentRunChanged();
 }
 
 void TfrmMain::sbtCloseClick()
