@@ -47,11 +47,6 @@ bool anyLineMarkers(const graphs::ChartModel &model, const std::vector<graphs::L
     return !copies.empty() && model.series[copies.front().legend].markersVisible;
 }
 
-QString withSuffix(const QString &path, const QString &suffix)
-{
-    const QFileInfo info(path);
-    return info.dir().filePath(info.completeBaseName() + QLatin1Char('.') + suffix);
-}
 
 } // namespace
 
@@ -174,8 +169,8 @@ bool CompareWindow::saveCharts(const QString &path, bool separately)
     const QString suffix = QFileInfo(path).suffix().toLower();
     const QString target =
         suffix == QLatin1String("bmp") || suffix == QLatin1String("png") || suffix.isEmpty()
-            ? (suffix.isEmpty() ? withSuffix(path, QStringLiteral("svg")) : path)
-            : withSuffix(path, QStringLiteral("svg"));
+            ? (suffix.isEmpty() ? withPictureSuffix(path, QStringLiteral("svg")) : path)
+            : withPictureSuffix(path, QStringLiteral("svg"));
     const int textHeight = QFontMetrics(QFont(QStringLiteral("Arial"), 12)).height();
     const QSize both(m_views[0]->width(),
                      m_views[0]->height() + m_views[1]->height() + 4 * textHeight);
@@ -193,11 +188,7 @@ bool CompareWindow::saveCharts(const QString &path, bool separately)
     for (std::size_t n = 0; n < 2; ++n) {
         const QString file =
             info.dir().filePath(QString::number(n + 1) + info.fileName());
-        if (QFileInfo::exists(file) &&
-            m_prompter.ask(MessageKind::Confirmation,
-                           QStringLiteral("'") + file +
-                               QStringLiteral("' already exists. Do you want to replace it?"),
-                           {Button::Yes, Button::No}, Button::No) != Button::Yes) {
+        if (!mayReplacePicture(m_prompter, file, QString())) {
             continue;
         }
         Sheet one;
@@ -225,11 +216,14 @@ void CompareWindow::saveAs()
     const qsizetype type = filters.indexOf(selected);
     QString target = path;
     if (type == 0) {
-        target = withSuffix(path, QStringLiteral("svg"));
+        target = withPictureSuffix(path, QStringLiteral("svg"));
     } else if (type == 1) {
-        target = withSuffix(path, QStringLiteral("bmp"));
+        target = withPictureSuffix(path, QStringLiteral("bmp"));
     }
     const bool separately = type == 2 && selected.startsWith(QLatin1String("Separate"));
+    if (!separately && !mayReplacePicture(m_prompter, target, path)) {
+        return;
+    }
     runGuarded(m_prompter, [&] { saveCharts(target, separately); });
 }
 

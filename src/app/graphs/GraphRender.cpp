@@ -6,6 +6,7 @@
 #include "core/shell/TextFiles.h"
 #include "core/shell/Version.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGraphicsScene>
@@ -184,6 +185,23 @@ void paintPrintPage(QPainter &painter, const QRect &paper, const Sheet &sheet,
                    look);
     }
     painter.restore();
+}
+
+QString withPictureSuffix(const QString &path, const QString &suffix)
+{
+    const QFileInfo info(path);
+    return info.dir().filePath(info.completeBaseName() + QLatin1Char('.') + suffix);
+}
+
+bool mayReplacePicture(Prompter &prompter, const QString &file, const QString &asked)
+{
+    if (file == asked || !QFileInfo::exists(file)) {
+        return true;
+    }
+    return prompter.ask(MessageKind::Confirmation,
+                        QLatin1Char('\'') + file +
+                            QStringLiteral("' already exists. Do you want to replace it?"),
+                        {Button::Yes, Button::No}, Button::No) == Button::Yes;
 }
 
 bool saveGraphBytes(const QString &path, const QByteArray &bytes, QString &error)

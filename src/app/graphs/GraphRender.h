@@ -2,6 +2,7 @@
 
 #include "app/graphs/ChartBinder.h"
 #include "core/graphs/GraphPages.h"
+#include "core/shell/Prompter.h"
 
 #include <QDateTime>
 #include <QPainter>
@@ -64,6 +65,13 @@ bool saveGraphPicture(const graphs::GraphPage &page, const graphs::RunIdentifica
 /// Puts `bytes` in place of the file at `path` through the checked write path: a failed write
 /// keeps the old file. False with `error` set.
 bool saveGraphBytes(const QString &path, const QByteArray &bytes, QString &error);
+
+/// `path` with its extension replaced by `suffix` ("graph.wmf" and "bmp" give "graph.bmp").
+QString withPictureSuffix(const QString &path, const QString &suffix);
+
+/// Whether `file` may be written: true when it does not exist yet, when it is the name the
+/// file dialog already asked about (`asked`), or when the user agrees to replace it.
+bool mayReplacePicture(Prompter &prompter, const QString &file, const QString &asked);
 
 /// Writes `sheet` as a picture by the extension of `path`: ".png", ".bmp" or ".svg" (the
 /// charts, `size` pixels) or ".pdf" (the printed page). Same failure rules as above.

@@ -33,11 +33,6 @@ QPushButton *addButton(QHBoxLayout *row, const QString &name, const QString &tex
 const QString saveFilter =
     QStringLiteral("SVG files (*.svg);;Bitmap files (*.bmp);;SVG of the chart alone (*.svg)");
 
-QString withSuffix(const QString &path, const QString &suffix)
-{
-    const QFileInfo info(path);
-    return info.dir().filePath(info.completeBaseName() + QLatin1Char('.') + suffix);
-}
 
 } // namespace
 
@@ -157,12 +152,12 @@ bool TGraphForm::savePicture(const QString &path, PictureType type)
     QByteArray bytes;
     QString target;
     if (type == PictureType::Bitmap) {
-        target = withSuffix(path, QStringLiteral("bmp"));
+        target = withPictureSuffix(path, QStringLiteral("bmp"));
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         picture().save(&buffer, "BMP");
     } else {
-        target = withSuffix(path, QStringLiteral("svg"));
+        target = withPictureSuffix(path, QStringLiteral("svg"));
         const bool block = type == PictureType::Vector;
         const QFont font(QStringLiteral("Arial"), 15);
         const int textHeight = QFontMetrics(font).height();
@@ -209,11 +204,15 @@ void TGraphForm::saveAs()
         return;
     }
     const qsizetype type = saveFilter.split(QStringLiteral(";;")).indexOf(selected);
-    runGuarded(m_prompter, [&] {
-        savePicture(path, type == 1   ? PictureType::Bitmap
-                          : type == 2 ? PictureType::VectorChartOnly
-                                      : PictureType::Vector);
-    });
+    const PictureType picture = type == 1   ? PictureType::Bitmap
+                                : type == 2 ? PictureType::VectorChartOnly
+                                            : PictureType::Vector;
+    const QString target = withPictureSuffix(
+        path, picture == PictureType::Bitmap ? QStringLiteral("bmp") : QStringLiteral("svg"));
+    if (!mayReplacePicture(m_prompter, target, path)) {
+        return;
+    }
+    runGuarded(m_prompter, [&] { savePicture(path, picture); });
 }
 
 void TGraphForm::copyToClipboard()

@@ -379,6 +379,19 @@ TEST_F(CompareWindowsTest, comparisonWindowsScaleLegendsShowDeviationsAndSaveTwo
                   QStringLiteral(" \""));
     EXPECT_EQ(texts.back(), QStringLiteral("Chart saved to \" ") +
                                 path(QStringLiteral("2graph.svg")) + QStringLiteral(" \""));
+    // Saved again: each file that exists is asked about on its own.
+    prompter.script({Button::No, Button::Yes});
+    ASSERT_TRUE(compareWindow.saveCharts(path(QStringLiteral("graph.svg")), true));
+    const auto again = prompter.texts();
+    ASSERT_GE(again.size(), 3u);
+    EXPECT_EQ(again[again.size() - 3], QLatin1Char('\'') + path(QStringLiteral("1graph.svg")) +
+                                           QStringLiteral("' already exists. Do you want to "
+                                                          "replace it?"));
+    EXPECT_TRUE(again[again.size() - 2].startsWith(QLatin1Char('\'') +
+                                                   path(QStringLiteral("2graph.svg"))));
+    EXPECT_EQ(again.back(), QStringLiteral("Chart saved to \" ") +
+                                path(QStringLiteral("2graph.svg")) + QStringLiteral(" \""));
+
     ASSERT_TRUE(compareWindow.saveCharts(path(QStringLiteral("both.bmp")), false));
     EXPECT_FALSE(QImage(path(QStringLiteral("both.bmp"))).isNull());
     child<QPushButton>(compareWindow, QStringLiteral("btnClipboard"))->click();
