@@ -75,6 +75,7 @@ TFrmAxisOptions::TFrmAxisOptions(graphs::ChartModel &chart,
     connect(buttons, &QDialogButtonBox::accepted, this, &TFrmAxisOptions::okClick);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+    setMinimumWidth(460);
 }
 
 int TFrmAxisOptions::percentage() const

@@ -130,6 +130,9 @@ TfrmSelectCompareRun::TfrmSelectCompareRun(db::TdmKeldar &dm, Prompter &prompter
     layout->addWidget(m_pages, 1);
     layout->addLayout(buttons);
     resize(720, 560);
+    if (m_measuredPage == nullptr || m_pages->currentWidget() != m_measuredPage) {
+        m_runGrid->setFocus();
+    }
 }
 
 TfrmSelectCompareRun::~TfrmSelectCompareRun()
@@ -191,6 +194,13 @@ QWidget *TfrmSelectCompareRun::makeMeasuredPage()
         QLineEdit *&file = water ? m_waterFile : m_sedimentFile;
         file = new QLineEdit(water ? m_selection.waterFile : m_selection.sedimentFile, box);
         file->setObjectName(QStringLiteral("edt") + prefix + QStringLiteral("File"));
+        // A name typed in is loaded as one chosen with the open button.
+        connect(file, &QLineEdit::editingFinished, this, [this, water, file] {
+            if (file->isModified()) {
+                file->setModified(false);
+                prefill(water);
+            }
+        });
         auto *open = new QPushButton(QStringLiteral("Open..."), box);
         open->setObjectName(QStringLiteral("btnOpen") + prefix + QStringLiteral("File"));
         open->setAutoDefault(false);
