@@ -47,7 +47,6 @@ bool anyLineMarkers(const graphs::ChartModel &model, const std::vector<graphs::L
     return !copies.empty() && model.series[copies.front().legend].markersVisible;
 }
 
-
 } // namespace
 
 CompareWindow::CompareWindow(const graphs::ComparisonCaptions &captions,
@@ -76,7 +75,8 @@ CompareWindow::CompareWindow(const graphs::ComparisonCaptions &captions,
         m_markers[n]->setChecked(markers);
         graphs::showCopyMarkers(m_charts[n], m_copies[n], markers, m_percentage, m_markerSize);
         m_views[n]->rebind();
-        connect(m_markers[n], &QCheckBox::toggled, this, [this, n](bool on) { showMarkers(n, on); });
+        connect(m_markers[n], &QCheckBox::toggled, this,
+                [this, n](bool on) { showMarkers(n, on); });
         m_chartRows[n]->addWidget(m_markers[n]);
         auto *options = new QPushButton(QStringLiteral("&Options..."), m_boxes[n]);
         options->setObjectName(QStringLiteral("btnOptions") + QString::number(n + 1));
@@ -180,14 +180,12 @@ bool CompareWindow::saveCharts(const QString &path, bool separately)
             m_prompter.tell(MessageKind::Error, error);
             return false;
         }
-        m_prompter.tell(MessageKind::Information,
-                        QStringLiteral("Chart saved to \" ") + target + QStringLiteral(" \""));
+        m_prompter.tell(MessageKind::Information, chartSavedMessage(target));
         return true;
     }
     const QFileInfo info(target);
     for (std::size_t n = 0; n < 2; ++n) {
-        const QString file =
-            info.dir().filePath(QString::number(n + 1) + info.fileName());
+        const QString file = info.dir().filePath(QString::number(n + 1) + info.fileName());
         if (!mayReplacePicture(m_prompter, file, QString())) {
             continue;
         }
@@ -198,8 +196,7 @@ bool CompareWindow::saveCharts(const QString &path, bool separately)
             m_prompter.tell(MessageKind::Error, error);
             return false;
         }
-        m_prompter.tell(MessageKind::Information,
-                        QStringLiteral("Chart saved to \" ") + file + QStringLiteral(" \""));
+        m_prompter.tell(MessageKind::Information, chartSavedMessage(file));
     }
     return true;
 }
@@ -270,8 +267,8 @@ void TCompareGraph::scaleAxis(bool on)
 
 TCompareMeasurementsGraph::TCompareMeasurementsGraph(const graphs::MeasuredComparison &comparison,
                                                      bool showWaterDeviation,
-                                                     bool showSedimentDeviation,
-                                                     Prompter &prompter, QWidget *parent)
+                                                     bool showSedimentDeviation, Prompter &prompter,
+                                                     QWidget *parent)
     : CompareWindow(comparison.captions, comparison.water, comparison.sediment,
                     comparison.depthMode, prompter, parent)
 {
@@ -287,8 +284,7 @@ TCompareMeasurementsGraph::TCompareMeasurementsGraph(const graphs::MeasuredCompa
         chartRow(n)->addWidget(box);
         showDeviation(n, initial[n]);
     }
-    finishLayout(QStringLiteral("SVG files (*.svg);;Bitmap files (*.bmp);;All files (*)"),
-                 nullptr);
+    finishLayout(QStringLiteral("SVG files (*.svg);;Bitmap files (*.bmp);;All files (*)"), nullptr);
 }
 
 void TCompareMeasurementsGraph::showDeviation(std::size_t n, bool on)

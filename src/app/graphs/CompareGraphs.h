@@ -87,9 +87,9 @@ class TCompareMeasurementsGraph : public CompareWindow
     Q_OBJECT
 
 public:
-    TCompareMeasurementsGraph(const graphs::MeasuredComparison &comparison,
-                              bool showWaterDeviation, bool showSedimentDeviation,
-                              Prompter &prompter, QWidget *parent = nullptr);
+    TCompareMeasurementsGraph(const graphs::MeasuredComparison &comparison, bool showWaterDeviation,
+                              bool showSedimentDeviation, Prompter &prompter,
+                              QWidget *parent = nullptr);
 
     void showDeviation(std::size_t n, bool on);
 };

@@ -44,9 +44,9 @@ private:
     Prompter &m_target;
 };
 
-void compareMeasured(graphs::GraphPage &page, std::size_t chart,
-                     const graphs::RunContext &current, const CompareSelection &selection,
-                     ComparisonDialogs &dialogs, Prompter &prompter, MeasuredMemory &memory)
+void compareMeasured(graphs::GraphPage &page, std::size_t chart, const graphs::RunContext &current,
+                     const CompareSelection &selection, ComparisonDialogs &dialogs,
+                     Prompter &prompter, MeasuredMemory &memory)
 {
     graphs::TGraphMeasuredConcentrations measured(prompter);
     if (!measured.LoadMeasuredWater(selection.waterFile) ||
@@ -66,8 +66,7 @@ void compareMeasured(graphs::GraphPage &page, std::size_t chart,
 }
 
 void compareRun(graphs::GraphPage &page, std::size_t chart, const graphs::RunContext &current,
-                const graphs::RunContext &otherRun, ComparisonDialogs &dialogs,
-                Prompter &prompter)
+                const graphs::RunContext &otherRun, ComparisonDialogs &dialogs, Prompter &prompter)
 {
     const auto kind = graphs::compareChartOf(page.kind(), chart);
     CountingPrompter counting(prompter);
@@ -81,9 +80,8 @@ void compareRun(graphs::GraphPage &page, std::size_t chart, const graphs::RunCon
     case graphs::ComparePick::None:
         break;
     case graphs::ComparePick::Distance: {
-        const QStringList items = chart < other->selectors().size()
-                                      ? other->selectors()[chart].items
-                                      : QStringList();
+        const QStringList items =
+            chart < other->selectors().size() ? other->selectors()[chart].items : QStringList();
         if (items.isEmpty()) {
             return; // the other run has no such file: its message has been shown
         }
@@ -117,8 +115,7 @@ void compareRun(graphs::GraphPage &page, std::size_t chart, const graphs::RunCon
                 return;
             }
             const auto chosen = dialogs.selectDistance(
-                QStringLiteral("select distance for: ") + concentrationFiles(otherFile),
-                positions);
+                QStringLiteral("select distance for: ") + concentrationFiles(otherFile), positions);
             if (!chosen || *chosen < 0 || *chosen >= positions.size()) {
                 return;
             }

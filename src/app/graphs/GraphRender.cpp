@@ -187,6 +187,11 @@ void paintPrintPage(QPainter &painter, const QRect &paper, const Sheet &sheet,
     painter.restore();
 }
 
+QString chartSavedMessage(const QString &file)
+{
+    return QStringLiteral("Chart saved to \" ") + file + QStringLiteral(" \"");
+}
+
 QString withPictureSuffix(const QString &path, const QString &suffix)
 {
     const QFileInfo info(path);

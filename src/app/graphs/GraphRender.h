@@ -66,6 +66,9 @@ bool saveGraphPicture(const graphs::GraphPage &page, const graphs::RunIdentifica
 /// keeps the old file. False with `error` set.
 bool saveGraphBytes(const QString &path, const QByteArray &bytes, QString &error);
 
+/// The confirmation of a saved picture: Chart saved to " <file> ".
+QString chartSavedMessage(const QString &file);
+
 /// `path` with its extension replaced by `suffix` ("graph.wmf" and "bmp" give "graph.bmp").
 QString withPictureSuffix(const QString &path, const QString &suffix);
 

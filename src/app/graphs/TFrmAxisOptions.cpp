@@ -47,9 +47,8 @@ TFrmAxisOptions::TFrmAxisOptions(graphs::ChartModel &chart,
         const std::array<QString, 5> texts = {f.start, f.end, f.text, f.step, f.minor};
         for (std::size_t i = 0; i < 5; ++i) {
             auto *edit = new QLineEdit(texts[i], box);
-            edit->setObjectName(QStringLiteral("edt") + (y ? QStringLiteral("Y")
-                                                            : QStringLiteral("X")) +
-                                fieldNames[i]);
+            edit->setObjectName(QStringLiteral("edt") +
+                                (y ? QStringLiteral("Y") : QStringLiteral("X")) + fieldNames[i]);
             form->addRow(fieldLabels[i], edit);
             m_fields[std::size_t(a)][i] = edit;
         }

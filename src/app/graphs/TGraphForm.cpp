@@ -33,7 +33,6 @@ QPushButton *addButton(QHBoxLayout *row, const QString &name, const QString &tex
 const QString saveFilter =
     QStringLiteral("SVG files (*.svg);;Bitmap files (*.bmp);;SVG of the chart alone (*.svg)");
 
-
 } // namespace
 
 TGraphForm::TGraphForm(const graphs::ChartModel &source, const QString &caption,
@@ -114,8 +113,8 @@ void TGraphForm::showMarkers(bool on)
 
 void TGraphForm::options()
 {
-    editChartOptions(m_model, m_view->shownRanges(), m_percentage, m_markerSize, true,
-                     m_prompter, this);
+    editChartOptions(m_model, m_view->shownRanges(), m_percentage, m_markerSize, true, m_prompter,
+                     this);
     if (m_markers->isChecked()) {
         graphs::showCopyMarkers(m_model, m_copies, true, m_percentage, m_markerSize);
     }
@@ -123,27 +122,34 @@ void TGraphForm::options()
     m_view->keepRangesForZoomOut();
 }
 
+void TGraphForm::paintPicture(QPainter &painter, QSize size, const QFont &font, bool block) const
+{
+    ChartLook look;
+    look.title = block ? windowTitle() : QString();
+    look.boldTitle = true;
+    look.legendBottom = true;
+    look.blackAndWhite = blackAndWhite();
+    paintChart(painter, QRectF(QPointF(0, 0), QSizeF(m_view->size())), m_model, look);
+    if (block) { // the identification block, its last row 16 pixels above the lower edge
+        const int textHeight = QFontMetrics(font).height();
+        const int lastRowBottom = size.height() - 16;
+        paintIdentification(painter, font, 0,
+                            {lastRowBottom - 3 * textHeight, lastRowBottom - 2 * textHeight,
+                             lastRowBottom - textHeight},
+                            m_run);
+    }
+}
+
 QImage TGraphForm::picture() const
 {
     const QFont font(QStringLiteral("Arial"), 12);
-    const int textHeight = QFontMetrics(font).height();
     const QSize chartSize = m_view->size();
-    QImage image(chartSize.width(), chartSize.height() + 4 * textHeight,
+    QImage image(chartSize.width(), chartSize.height() + 4 * QFontMetrics(font).height(),
                  QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    ChartLook look;
-    look.title = windowTitle();
-    look.boldTitle = true;
-    look.legendBottom = true;
-    look.blackAndWhite = blackAndWhite();
-    paintChart(painter, QRectF(QPointF(0, 0), QSizeF(chartSize)), m_model, look);
-    const int lastRowBottom = image.height() - 16;
-    paintIdentification(painter, font, 0,
-                        {lastRowBottom - 3 * textHeight, lastRowBottom - 2 * textHeight,
-                         lastRowBottom - textHeight},
-                        m_run);
+    paintPicture(painter, image.size(), font, true);
     return image;
 }
 
@@ -151,55 +157,41 @@ bool TGraphForm::savePicture(const QString &path, PictureType type)
 {
     QByteArray bytes;
     QString target;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     if (type == PictureType::Bitmap) {
         target = withPictureSuffix(path, QStringLiteral("bmp"));
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
         picture().save(&buffer, "BMP");
     } else {
         target = withPictureSuffix(path, QStringLiteral("svg"));
         const bool block = type == PictureType::Vector;
         const QFont font(QStringLiteral("Arial"), 15);
-        const int textHeight = QFontMetrics(font).height();
         const QSize chartSize = m_view->size();
-        const QSize size(chartSize.width(), chartSize.height() + (block ? 8 * textHeight : 0));
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
+        const QSize size(chartSize.width(),
+                         chartSize.height() + (block ? 8 * QFontMetrics(font).height() : 0));
         QSvgGenerator svg;
         svg.setOutputDevice(&buffer);
         svg.setSize(size);
         svg.setViewBox(QRect(QPoint(0, 0), size));
         svg.setTitle(windowTitle());
         QPainter painter(&svg);
-        ChartLook look;
-        look.title = block ? windowTitle() : QString();
-        look.boldTitle = true;
-        look.legendBottom = true;
-        look.blackAndWhite = blackAndWhite();
-        paintChart(painter, QRectF(QPointF(0, 0), QSizeF(chartSize)), m_model, look);
-        if (block) {
-            const int lastRowBottom = size.height() - 16;
-            paintIdentification(painter, font, 0,
-                                {lastRowBottom - 3 * textHeight, lastRowBottom - 2 * textHeight,
-                                 lastRowBottom - textHeight},
-                                m_run);
-        }
+        paintPicture(painter, size, font, block);
     }
+    buffer.close();
     QString error;
     if (!saveGraphBytes(target, bytes, error)) {
         m_prompter.tell(MessageKind::Error, error);
         return false;
     }
-    m_prompter.tell(MessageKind::Information,
-                    QStringLiteral("Chart saved to \" ") + target + QStringLiteral(" \""));
+    m_prompter.tell(MessageKind::Information, chartSavedMessage(target));
     return true;
 }
 
 void TGraphForm::saveAs()
 {
     QString selected;
-    const QString path = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Save graph as bitmap"), QString(), saveFilter, &selected);
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save graph as bitmap"),
+                                                      QString(), saveFilter, &selected);
     if (path.isEmpty()) {
         return;
     }

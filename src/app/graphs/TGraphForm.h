@@ -52,6 +52,9 @@ private:
     void print();
     Sheet sheet() const;
     bool blackAndWhite() const;
+    /// Draws the chart (titled with the caption when `block`) and, when `block`, the
+    /// identification block below it in `font`, into a picture of `size`.
+    void paintPicture(QPainter &painter, QSize size, const QFont &font, bool block) const;
 
     Prompter &m_prompter;
     graphs::ChartModel m_model;

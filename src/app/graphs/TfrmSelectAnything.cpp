@@ -63,8 +63,7 @@ std::optional<int> run(TfrmSelectAnything &dialog)
 
 } // namespace
 
-std::optional<int> selectAnything(const QString &title, const QStringList &items,
-                                  QWidget *parent)
+std::optional<int> selectAnything(const QString &title, const QStringList &items, QWidget *parent)
 {
     TfrmSelectAnything dialog(QStringLiteral("Select :"), title, items, parent);
     return run(dialog);

@@ -28,8 +28,7 @@ private:
 };
 
 /// "Select :" with `title` over `items`; the confirmed index, or nothing.
-std::optional<int> selectAnything(const QString &title, const QStringList &items,
-                                  QWidget *parent);
+std::optional<int> selectAnything(const QString &title, const QStringList &items, QWidget *parent);
 
 /// "Select distances" (or `caption`) over `items`; the confirmed index, or nothing.
 std::optional<int> selectDistances(const QStringList &items, const QString &caption,

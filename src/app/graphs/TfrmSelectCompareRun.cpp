@@ -67,8 +67,7 @@ NavigatorBar *browseNavigator(db::DataSet &ds, Prompter &prompter, QWidget *pare
 
 TfrmSelectCompareRun::TfrmSelectCompareRun(db::TdmKeldar &dm, Prompter &prompter,
                                            CompareSelection &selection, QWidget *parent)
-    : QDialog(parent), m_dm(dm), m_prompter(prompter), m_selection(selection),
-      m_measured(prompter)
+    : QDialog(parent), m_dm(dm), m_prompter(prompter), m_selection(selection), m_measured(prompter)
 {
     setObjectName(QStringLiteral("TfrmSelectCompareRun"));
     setWindowTitle(QStringLiteral("Select run to compare with"));
@@ -77,7 +76,8 @@ TfrmSelectCompareRun::TfrmSelectCompareRun(db::TdmKeldar &dm, Prompter &prompter
     db::DataSet &runs = m_dm.dataSet(runsName);
     m_dm.OpenUnfiltered(projects);
     projects.first();
-    m_dm.openRunsOfProject(runs, projects.isEmpty() ? -1 : projects.integer(QStringLiteral("MapID")));
+    m_dm.openRunsOfProject(runs,
+                           projects.isEmpty() ? -1 : projects.integer(QStringLiteral("MapID")));
 
     auto *top = new QGridLayout;
     db::DataSet &current = m_dm.dataSet(QStringLiteral("qryRuns"));
@@ -151,11 +151,11 @@ QWidget *TfrmSelectCompareRun::makeRunsPage()
     auto *projectsLayout = new QVBoxLayout(projectsBox);
     db::DataSet &projects = m_dm.dataSet(projectsName);
     projectsLayout->addWidget(browseNavigator(projects, m_prompter, projectsBox));
-    projectsLayout->addWidget(browseGrid(projects, m_prompter,
-                                         {{QStringLiteral("Name"), QStringLiteral("Name"), true},
-                                          {QStringLiteral("Description"),
-                                           QStringLiteral("Description"), true}},
-                                         QStringLiteral("grdProjects"), projectsBox));
+    projectsLayout->addWidget(
+        browseGrid(projects, m_prompter,
+                   {{QStringLiteral("Name"), QStringLiteral("Name"), true},
+                    {QStringLiteral("Description"), QStringLiteral("Description"), true}},
+                   QStringLiteral("grdProjects"), projectsBox));
 
     auto *runsBox = new QGroupBox(QStringLiteral(" Browse Runs : "), page);
     auto *runsLayout = new QVBoxLayout(runsBox);
@@ -182,11 +182,10 @@ QWidget *TfrmSelectCompareRun::makeMeasuredPage()
     const bool byDistance = m_selection.byDistance;
 
     const auto group = [&](bool water) {
-        auto *box = new QGroupBox(water
-                                      ? QStringLiteral(" Measured concentration in water, data : ")
-                                      : QStringLiteral(
-                                            " Measured concentration in sediment, data : "),
-                                  page);
+        auto *box =
+            new QGroupBox(water ? QStringLiteral(" Measured concentration in water, data : ")
+                                : QStringLiteral(" Measured concentration in sediment, data : "),
+                          page);
         box->setObjectName(water ? QStringLiteral("gpbWaterData")
                                  : QStringLiteral("gpbSedimentData"));
         auto *grid = new QGridLayout(box);
@@ -213,12 +212,10 @@ QWidget *TfrmSelectCompareRun::makeMeasuredPage()
 
         QLineEdit *&timeEdit = water ? m_sampleTime : m_sedimentTime;
         QLineEdit *&placeEdit = water ? m_distance : m_depthLayer;
-        timeEdit = readOnlyEdit(water ? QStringLiteral("edtSampleTime")
-                                      : QStringLiteral("edtSedimentTime"),
-                                box);
-        placeEdit = readOnlyEdit(water ? QStringLiteral("edtDistance")
-                                       : QStringLiteral("edtDepthLayer"),
-                                 box);
+        timeEdit = readOnlyEdit(
+            water ? QStringLiteral("edtSampleTime") : QStringLiteral("edtSedimentTime"), box);
+        placeEdit = readOnlyEdit(
+            water ? QStringLiteral("edtDistance") : QStringLiteral("edtDepthLayer"), box);
         const auto row = [&](int r, const QString &label, QLineEdit *edit, bool time,
                              bool enabled) {
             auto *l = new QLabel(label, box);
@@ -316,8 +313,8 @@ void TfrmSelectCompareRun::chooseFromList(bool water, bool time)
     if (!chosen) {
         return;
     }
-    QLineEdit *target = water ? (time ? m_sampleTime : m_distance)
-                              : (time ? m_sedimentTime : m_depthLayer);
+    QLineEdit *target =
+        water ? (time ? m_sampleTime : m_distance) : (time ? m_sedimentTime : m_depthLayer);
     target->setText(items.value(*chosen));
 }
 
@@ -339,7 +336,8 @@ void TfrmSelectCompareRun::bbtViewClick()
     db::DataSet &runs = m_dm.dataSet(runsName);
     db::DataSet &projects = m_dm.dataSet(projectsName);
     if (!runs.isOpen() || runs.isEmpty() || projects.isEmpty()) {
-        m_prompter.tell(MessageKind::Information, QStringLiteral("There is no run to compare with."));
+        m_prompter.tell(MessageKind::Information,
+                        QStringLiteral("There is no run to compare with."));
         return;
     }
     const bool ok = runGuarded(m_prompter, [&] {

@@ -155,17 +155,16 @@ std::vector<std::size_t> markerIndices(std::size_t count, int percentage)
     }
     const auto d = std::max<std::size_t>(
         1, count * static_cast<std::size_t>(std::clamp(percentage, 1, 100)) / 100);
-    const auto k = std::max<std::size_t>(
-        1, static_cast<std::size_t>(std::nearbyint(static_cast<double>(count) /
-                                                   static_cast<double>(d))));
+    const auto k =
+        std::max<std::size_t>(1, static_cast<std::size_t>(std::nearbyint(
+                                     static_cast<double>(count) / static_cast<double>(d))));
     for (std::size_t i = 0; i < count; i += k) {
         indices.push_back(i);
     }
     return indices;
 }
 
-void appendZoomCopies(const ChartModel &source, ChartModel &target,
-                      std::vector<LineCopies> &copies)
+void appendZoomCopies(const ChartModel &source, ChartModel &target, std::vector<LineCopies> &copies)
 {
     for (const Series &s : source.series) {
         if (!s.active) {

@@ -30,6 +30,23 @@ ChartModel emptyCopy(const ChartModel &source)
     return copy;
 }
 
+// A comparison window as JSON: its caption and its two charts with their group captions.
+QByteArray comparisonJson(const ComparisonCaptions &captions, bool depthMode,
+                          const ChartModel &first, const ChartModel &second)
+{
+    QJsonObject o;
+    o[QStringLiteral("caption")] = captions.window;
+    o[QStringLiteral("depthMode")] = depthMode;
+    QJsonObject one = chartToJson(first);
+    one[QStringLiteral("name")] = QStringLiteral("Chart1");
+    one[QStringLiteral("groupCaption")] = captions.main;
+    QJsonObject two = chartToJson(second);
+    two[QStringLiteral("name")] = QStringLiteral("Chart2");
+    two[QStringLiteral("groupCaption")] = captions.comparison;
+    o[QStringLiteral("charts")] = QJsonArray{one, two};
+    return QJsonDocument(o).toJson(QJsonDocument::Indented);
+}
+
 void followAxis(Axis &target, const Axis &main)
 {
     target.automatic = main.automatic;
@@ -216,32 +233,14 @@ compareWithMeasured(const GraphPage &current, const QString &currentRunFile, std
 
 QByteArray measuredComparisonToJson(const MeasuredComparison &comparison)
 {
-    QJsonObject o;
-    o[QStringLiteral("caption")] = comparison.captions.window;
-    o[QStringLiteral("depthMode")] = comparison.depthMode;
-    QJsonObject water = chartToJson(comparison.water);
-    water[QStringLiteral("name")] = QStringLiteral("Chart1");
-    water[QStringLiteral("groupCaption")] = comparison.captions.main;
-    QJsonObject sediment = chartToJson(comparison.sediment);
-    sediment[QStringLiteral("name")] = QStringLiteral("Chart2");
-    sediment[QStringLiteral("groupCaption")] = comparison.captions.comparison;
-    o[QStringLiteral("charts")] = QJsonArray{water, sediment};
-    return QJsonDocument(o).toJson(QJsonDocument::Indented);
+    return comparisonJson(comparison.captions, comparison.depthMode, comparison.water,
+                          comparison.sediment);
 }
 
 QByteArray runComparisonToJson(const RunComparison &comparison)
 {
-    QJsonObject o;
-    o[QStringLiteral("caption")] = comparison.captions.window;
-    o[QStringLiteral("depthMode")] = comparison.depthMode;
-    QJsonObject main = chartToJson(comparison.main);
-    main[QStringLiteral("name")] = QStringLiteral("Chart1");
-    main[QStringLiteral("groupCaption")] = comparison.captions.main;
-    QJsonObject other = chartToJson(comparison.comparison);
-    other[QStringLiteral("name")] = QStringLiteral("Chart2");
-    other[QStringLiteral("groupCaption")] = comparison.captions.comparison;
-    o[QStringLiteral("charts")] = QJsonArray{main, other};
-    return QJsonDocument(o).toJson(QJsonDocument::Indented);
+    return comparisonJson(comparison.captions, comparison.depthMode, comparison.main,
+                          comparison.comparison);
 }
 
 } // namespace keldar::graphs

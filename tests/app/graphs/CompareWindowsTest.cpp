@@ -43,8 +43,8 @@ public:
         distanceLists.push_back(items);
         return distance;
     }
-    std::optional<graphs::ModelTime> selectTime(const QString &caption,
-                                                const std::vector<graphs::ModelTime> &times) override
+    std::optional<graphs::ModelTime>
+    selectTime(const QString &caption, const std::vector<graphs::ModelTime> &times) override
     {
         timeCaptions << caption;
         return times.size() > 1 ? std::optional(times[1]) : std::nullopt;
@@ -136,8 +136,7 @@ protected:
 
 TEST_F(CompareWindowsTest, compareButtonsShowOnceTheDialogsAreThere)
 {
-    app::GraphWindow graph(graphs::GraphKind::WaterMassFlux, fixtureRun(), prompter,
-                           blackAndWhite);
+    app::GraphWindow graph(graphs::GraphKind::WaterMassFlux, fixtureRun(), prompter, blackAndWhite);
     auto *button = child<QPushButton>(graph, QStringLiteral("btnCompareWaterFluxGraph"));
     ASSERT_NE(button, nullptr);
     ASSERT_NE(child<QPushButton>(graph, QStringLiteral("btnCompareMassFluxGraph")), nullptr);
@@ -148,15 +147,14 @@ TEST_F(CompareWindowsTest, compareButtonsShowOnceTheDialogsAreThere)
 
     app::GraphWindow distribution(graphs::GraphKind::Distribution, fixtureRun(), prompter,
                                   blackAndWhite);
-    EXPECT_TRUE(distribution.findChildren<QPushButton *>(QRegularExpression(QStringLiteral(
-                                                              "^btnCompare")))
-                    .isEmpty());
+    EXPECT_TRUE(
+        distribution.findChildren<QPushButton *>(QRegularExpression(QStringLiteral("^btnCompare")))
+            .isEmpty());
 }
 
 TEST_F(CompareWindowsTest, theCycleShowsTheDialogAgainUntilItIsClosed)
 {
-    app::GraphWindow graph(graphs::GraphKind::WaterMassFlux, fixtureRun(), prompter,
-                           blackAndWhite);
+    app::GraphWindow graph(graphs::GraphKind::WaterMassFlux, fixtureRun(), prompter, blackAndWhite);
     auto dialogs = std::make_shared<ScriptedDialogs>();
     graph.setComparisonDialogs(dialogs);
 
@@ -179,8 +177,7 @@ TEST_F(CompareWindowsTest, theCycleShowsTheDialogAgainUntilItIsClosed)
     const std::vector<QString> all = prompter.texts();
     const std::vector<QString> shown(all.begin() + long(shownBefore), all.end());
     ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.front(),
-              graphs::missingFileMessage(path(QStringLiteral("other/R0.hyb"))))
+    EXPECT_EQ(shown.front(), graphs::missingFileMessage(path(QStringLiteral("other/R0.hyb"))))
         << shown.front().toStdString();
     const graphs::RunComparison &c = dialogs->runComparisons[0];
     EXPECT_EQ(c.captions.window, QStringLiteral(" Water drained or runoff riperian land of "));
@@ -203,8 +200,8 @@ TEST_F(CompareWindowsTest, concentrationComparisonsAskForTheOtherRunsDistanceOrT
         EXPECT_TRUE(dialogs->entries[0].measuredAllowed);
         EXPECT_TRUE(dialogs->entries[0].byDistance);
         ASSERT_EQ(dialogs->distanceLists.size(), 1u);
-        EXPECT_EQ(dialogs->distanceLists[0], (QStringList{QStringLiteral("5"), QStringLiteral("15"),
-                                                          QStringLiteral("25")}));
+        EXPECT_EQ(dialogs->distanceLists[0],
+                  (QStringList{QStringLiteral("5"), QStringLiteral("15"), QStringLiteral("25")}));
         ASSERT_EQ(dialogs->runComparisons.size(), 1u);
         EXPECT_EQ(dialogs->runComparisons[0].captions.comparison,
                   QStringLiteral("Run : ") + path(QStringLiteral("other/R2.cwa")) +
@@ -224,9 +221,8 @@ TEST_F(CompareWindowsTest, concentrationComparisonsAskForTheOtherRunsDistanceOrT
                   QStringLiteral("Select timestep for: ") + path(QStringLiteral("other/R2.cwa")));
         EXPECT_EQ(dialogs->timeCaptions[1],
                   QStringLiteral("Select time for: ") + path(QStringLiteral("other/R2.cw*")));
-        EXPECT_EQ(dialogs->distanceCaptions,
-                  QStringList{QStringLiteral("select distance for: ") +
-                              path(QStringLiteral("other/R2.cw*"))});
+        EXPECT_EQ(dialogs->distanceCaptions, QStringList{QStringLiteral("select distance for: ") +
+                                                         path(QStringLiteral("other/R2.cw*"))});
         ASSERT_EQ(dialogs->runComparisons.size(), 2u);
         EXPECT_EQ(dialogs->runComparisons[0].comparison.series.size(), 1u);
         EXPECT_TRUE(dialogs->runComparisons[1].depthMode);
@@ -374,9 +370,9 @@ TEST_F(CompareWindowsTest, comparisonWindowsScaleLegendsShowDeviationsAndSaveTwo
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("2graph.svg"))));
     const auto texts = prompter.texts();
     ASSERT_GE(texts.size(), 2u);
-    EXPECT_EQ(texts[texts.size() - 2],
-              QStringLiteral("Chart saved to \" ") + path(QStringLiteral("1graph.svg")) +
-                  QStringLiteral(" \""));
+    EXPECT_EQ(texts[texts.size() - 2], QStringLiteral("Chart saved to \" ") +
+                                           path(QStringLiteral("1graph.svg")) +
+                                           QStringLiteral(" \""));
     EXPECT_EQ(texts.back(), QStringLiteral("Chart saved to \" ") +
                                 path(QStringLiteral("2graph.svg")) + QStringLiteral(" \""));
     // Saved again: each file that exists is asked about on its own.
@@ -387,8 +383,8 @@ TEST_F(CompareWindowsTest, comparisonWindowsScaleLegendsShowDeviationsAndSaveTwo
     EXPECT_EQ(again[again.size() - 3], QLatin1Char('\'') + path(QStringLiteral("1graph.svg")) +
                                            QStringLiteral("' already exists. Do you want to "
                                                           "replace it?"));
-    EXPECT_TRUE(again[again.size() - 2].startsWith(QLatin1Char('\'') +
-                                                   path(QStringLiteral("2graph.svg"))));
+    EXPECT_TRUE(
+        again[again.size() - 2].startsWith(QLatin1Char('\'') + path(QStringLiteral("2graph.svg"))));
     EXPECT_EQ(again.back(), QStringLiteral("Chart saved to \" ") +
                                 path(QStringLiteral("2graph.svg")) + QStringLiteral(" \""));
 
@@ -400,10 +396,11 @@ TEST_F(CompareWindowsTest, comparisonWindowsScaleLegendsShowDeviationsAndSaveTwo
 
     graphs::TGraphMeasuredConcentrations measured(prompter);
     ASSERT_TRUE(measured.LoadMeasuredWater(test::fixture(QStringLiteral("graphs/water.dat"))));
-    ASSERT_TRUE(measured.LoadMeasuredSediment(test::fixture(QStringLiteral("graphs/sediment.dat"))));
-    const auto c = graphs::compareWithMeasured(graph.page(), QStringLiteral("/r/R1.dum"), 0,
-                                               measured,
-                                               {QStringLiteral("100"), QStringLiteral("0 - 0.01")});
+    ASSERT_TRUE(
+        measured.LoadMeasuredSediment(test::fixture(QStringLiteral("graphs/sediment.dat"))));
+    const auto c =
+        graphs::compareWithMeasured(graph.page(), QStringLiteral("/r/R1.dum"), 0, measured,
+                                    {QStringLiteral("100"), QStringLiteral("0 - 0.01")});
     ASSERT_TRUE(c);
     app::TCompareMeasurementsGraph measuredWindow(*c, false, true, prompter);
     measuredWindow.show();

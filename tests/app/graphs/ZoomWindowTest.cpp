@@ -105,14 +105,14 @@ TEST_F(ZoomWindowTest, picturesCarryTheIdentificationBlock)
     }
     EXPECT_TRUE(ink);
 
-    ASSERT_TRUE(zoom.savePicture(path(QStringLiteral("graph.wmf")),
-                                 app::TGraphForm::PictureType::Bitmap));
-    EXPECT_EQ(prompter.texts().back(),
-              QStringLiteral("Chart saved to \" ") + path(QStringLiteral("graph.bmp")) +
-                  QStringLiteral(" \""));
+    ASSERT_TRUE(
+        zoom.savePicture(path(QStringLiteral("graph.wmf")), app::TGraphForm::PictureType::Bitmap));
+    EXPECT_EQ(prompter.texts().back(), QStringLiteral("Chart saved to \" ") +
+                                           path(QStringLiteral("graph.bmp")) +
+                                           QStringLiteral(" \""));
     EXPECT_EQ(QImage(path(QStringLiteral("graph.bmp"))).size(), image.size());
-    ASSERT_TRUE(zoom.savePicture(path(QStringLiteral("graph")),
-                                 app::TGraphForm::PictureType::Vector));
+    ASSERT_TRUE(
+        zoom.savePicture(path(QStringLiteral("graph")), app::TGraphForm::PictureType::Vector));
     const QByteArray svg = test::readAll(path(QStringLiteral("graph.svg")));
     EXPECT_TRUE(svg.contains("<svg"));
     EXPECT_TRUE(svg.contains("FOCUS_DITCH"));
@@ -135,8 +135,8 @@ TEST_F(ZoomWindowTest, aMouseRectangleZoomsAndTheRightButtonGoesBack)
     auto *view = child<app::GraphChartView>(zoom, QStringLiteral("ZoomGraph"));
     const QRectF plot = view->chart()->plotArea();
     const QPoint from = view->mapFromScene(plot.topLeft() + QPointF(plot.width() * 0.25, 10));
-    const QPoint to = view->mapFromScene(plot.topLeft() +
-                                         QPointF(plot.width() * 0.5, plot.height() - 10));
+    const QPoint to =
+        view->mapFromScene(plot.topLeft() + QPointF(plot.width() * 0.5, plot.height() - 10));
     const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button,
                           Qt::MouseButtons buttons) {
         QMouseEvent event(type, at, view->viewport()->mapToGlobal(at), button, buttons,

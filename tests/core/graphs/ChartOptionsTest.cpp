@@ -60,14 +60,19 @@ TEST(ChartOptions, fieldsShowTheAxisAndHiddenMinorTicksAsZero)
 TEST(ChartOptions, validFieldsAreApplied)
 {
     OptionsCase c;
-    c.x = {QStringLiteral("2"), QString(), QStringLiteral("Days"), QStringLiteral("0.5"),
-           QString(), 0, 10};
+    c.x = {QStringLiteral("2"),
+           QString(),
+           QStringLiteral("Days"),
+           QStringLiteral("0.5"),
+           QString(),
+           0,
+           10};
     c.y.step = QString();
     c.y.minor = QStringLiteral("0");
     EXPECT_TRUE(applyAxisOptions(c.chart, c.x, c.y, false).empty());
     EXPECT_FALSE(c.chart.bottom.automatic);
     EXPECT_EQ(c.chart.bottom.minimum, 2.0);
-    EXPECT_EQ(c.chart.bottom.maximum, 100.0); // an empty end is 100 ...
+    EXPECT_EQ(c.chart.bottom.maximum, 100.0);  // an empty end is 100 ...
     EXPECT_EQ(c.x.end, QStringLiteral("100")); // ... written into the field
     EXPECT_EQ(c.chart.bottom.title, QStringLiteral("Days"));
     EXPECT_EQ(c.chart.bottom.increment, 0.5);
@@ -92,38 +97,44 @@ TEST(ChartOptions, messagesInOrderAndWhereProcessingStops)
              c.x.text = QStringLiteral("New");
              c.y.end = QStringLiteral("4");
          },
-         {QStringLiteral("Illegal value")}, true},
+         {QStringLiteral("Illegal value")},
+         true},
         {"a negative step stops before the Y axis",
          [](OptionsCase &c) {
              c.x.step = QStringLiteral("-1");
              c.y.end = QStringLiteral("4");
          },
-         {QStringLiteral("Major ticks step must be >= 0.")}, false},
+         {QStringLiteral("Major ticks step must be >= 0.")},
+         false},
         {"a negative minor count stops",
          [](OptionsCase &c) {
              c.x.minor = QStringLiteral("-1");
              c.y.end = QStringLiteral("4");
          },
-         {QStringLiteral("Number of minor ticks must be >= 0.")}, false},
+         {QStringLiteral("Number of minor ticks must be >= 0.")},
+         false},
         {"a minor count that is no integer",
          [](OptionsCase &c) {
              c.x.minor = QStringLiteral("2.5");
              c.y.end = QStringLiteral("4");
          },
-         {QStringLiteral("Illegal integer value")}, true},
+         {QStringLiteral("Illegal integer value")},
+         true},
         {"a start above the end keeps the range",
          [](OptionsCase &c) {
              c.x.start = QStringLiteral("20");
              c.y.end = QStringLiteral("4");
          },
-         {QStringLiteral("Illegal value")}, true},
+         {QStringLiteral("Illegal value")},
+         true},
         {"a step giving thousands of ticks and too many minor ticks",
          [](OptionsCase &c) {
              c.x.step = QStringLiteral("0.001");
              c.x.minor = QStringLiteral("500");
              c.y.end = QStringLiteral("4");
          },
-         {QStringLiteral("Illegal value"), QStringLiteral("Illegal integer value")}, true},
+         {QStringLiteral("Illegal value"), QStringLiteral("Illegal integer value")},
+         true},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
@@ -152,8 +163,8 @@ TEST(ZoomCopies, markersOnEveryKthPoint)
 {
     const auto first = [](std::size_t count, int percentage) {
         const auto indices = markerIndices(count, percentage);
-        return std::vector<std::size_t>(indices.begin(),
-                                        indices.begin() + long(std::min<std::size_t>(4, indices.size())));
+        return std::vector<std::size_t>(
+            indices.begin(), indices.begin() + long(std::min<std::size_t>(4, indices.size())));
     };
     EXPECT_EQ(first(1000, 10), (std::vector<std::size_t>{0, 10, 20, 30}));
     EXPECT_EQ(markerIndices(1000, 10).size(), 100u);

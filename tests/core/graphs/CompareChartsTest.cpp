@@ -1,9 +1,7 @@
+#include "GraphFixture.h"
 #include "core/graphs/GraphPages.h"
 #include "core/graphs/MeasuredGraphs.h"
 #include "core/graphs/RunComparison.h"
-
-#include "GraphFixture.h"
-
 #include "support/ScriptedPrompter.h"
 #include "support/TempDir.h"
 
@@ -81,8 +79,8 @@ TEST_F(CompareChartsTest, otherRunsConcentrationInTimeAtTheChosenDistance)
     EXPECT_FALSE(other->comparisonChart(0, 7, std::nullopt));
     EXPECT_FALSE(other->comparisonChart(0, -1, std::nullopt));
 
-    const RunComparison c = compareWithChart(*current, mine, *chart, theirs, 0,
-                                             other->selectors()[0].items[0]);
+    const RunComparison c =
+        compareWithChart(*current, mine, *chart, theirs, 0, other->selectors()[0].items[0]);
     EXPECT_EQ(c.captions.comparison, QStringLiteral("Run : /q/keldar/R2.cwa,  at distance: 5 "));
     EXPECT_EQ(titles(c.comparison), titles(c.main));
 }
@@ -176,9 +174,9 @@ TEST_F(CompareChartsTest, measuredProfilesAlongDistanceAndDepth)
     loadMeasured();
     const auto page = opened(GraphKind::ConcentrationDistance);
     const QString time = QStringLiteral("05-01-1981 13:00:00");
-    EXPECT_FALSE(compareWithMeasured(*page, mine, 0, measured,
-                                     {QStringLiteral("01-01-2000 00:00:00"),
-                                      QStringLiteral("01-01-2000 00:00:00")}));
+    EXPECT_FALSE(compareWithMeasured(
+        *page, mine, 0, measured,
+        {QStringLiteral("01-01-2000 00:00:00"), QStringLiteral("01-01-2000 00:00:00")}));
     const auto c = compareWithMeasured(*page, mine, 0, measured, {time, time});
     ASSERT_TRUE(c);
     EXPECT_TRUE(c->depthMode);
