@@ -121,8 +121,7 @@ TEST_F(RunBrowser, showsTheRunsOfTheProjectWithItsControls)
 
     // Windows of other parts of the program are announced, not opened.
     for (const char *name :
-         {"btnSubstances",
-          "btnInitialConditions", "btnDetailedOutputOptions", "btnTimeCurvesforHydrology"}) {
+         {"btnSubstances"}) {
         auto *b = child<QPushButton>(w, QString::fromLatin1(name));
         EXPECT_FALSE(b->isEnabled()) << name;
         EXPECT_EQ(b->toolTip(), QStringLiteral("This window is not available yet.")) << name;
@@ -130,6 +129,10 @@ TEST_F(RunBrowser, showsTheRunsOfTheProjectWithItsControls)
 
     EXPECT_TRUE(child<QPushButton>(w, QStringLiteral("btnLocations"))->isEnabled());
     EXPECT_TRUE(child<QPushButton>(w, QStringLiteral("btnApplicationSchemes"))->isEnabled());
+    for (const char *name : {"btnInitialConditions", "btnDetailedOutputOptions", "sbtComments"}) {
+        EXPECT_TRUE(child<QPushButton>(w, QString::fromLatin1(name))->isEnabled()) << name;
+    }
+    EXPECT_TRUE(w.findChild<QAction *>(QStringLiteral("mniInitialConditions"))->isEnabled());
     auto *graphs = child<QPushButton>(w, QStringLiteral("btnGraphs"));
     EXPECT_TRUE(graphs->isEnabled());
     EXPECT_EQ(graphs->toolTip(), QStringLiteral("Show predefined graphs of the selected run"));

@@ -1,6 +1,7 @@
 #include "app/editors/LocationEditor.h"
 
 #include "app/editors/HydrologyWindows.h"
+#include "app/editors/MeteoWindows.h"
 #include "app/editors/RecordEditor.h"
 #include "app/editors/WaterBodyEditor.h"
 #include "app/projects/RunBrowserEnvironment.h"
@@ -219,8 +220,7 @@ void LocationEditor::build()
     m_meteo = new QComboBox(this);
     m_meteo->setObjectName(QStringLiteral("dlcMeteoStation"));
     auto *meteoButton = dotsButton(this, QStringLiteral("btnMeteoStation"));
-    meteoButton->setEnabled(false);
-    meteoButton->setToolTip(notAvailableYetHint());
+    connect(meteoButton, &QPushButton::clicked, this, &LocationEditor::openMeteoStations);
     addRow(QStringLiteral("Meteo station:"), m_meteo, meteoButton);
 
     addRow(QStringLiteral("Longitude (dec. degrees, East positive):"),
@@ -562,6 +562,24 @@ void LocationEditor::openHydrology()
     }
     const QString location = m_join.text(locationCode);
     const QString waterBody = m_join.text(waterBodyCode);
+    fillLists();
+    reopenAndLocate(location, waterBody);
+}
+
+void LocationEditor::openMeteoStations()
+{
+    if (!guarded([this] { m_dm.PostIfEditing(m_locations); })) {
+        return;
+    }
+    const QString location = m_join.text(locationCode);
+    const QString waterBody = m_join.text(waterBodyCode);
+    {
+        MeteoStationsWindow window(m_dm, m_prompter, this);
+        if (m_locations.currentIndex() >= 0) {
+            window.locateCode(m_locations.text(QStringLiteral("MeteoStationCode")));
+        }
+        window.exec();
+    }
     fillLists();
     reopenAndLocate(location, waterBody);
 }

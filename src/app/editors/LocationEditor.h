@@ -62,6 +62,7 @@ private:
     void reopenAndLocate(const QString &locationCode, const QString &waterBodyCode);
     void openWaterBodies();
     void openHydrology();
+    void openMeteoStations();
     template <typename Fn> bool guarded(Fn &&action);
 
     db::TdmKeldar &m_dm;

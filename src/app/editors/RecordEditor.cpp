@@ -142,6 +142,7 @@ public:
         m_memo = new QPlainTextEdit(this);
         m_memo->setObjectName(QStringLiteral("memComment"));
         m_memo->setPlainText(text);
+        m_memo->setTabChangesFocus(true);
         auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
         buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOK"));
         connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -1,5 +1,9 @@
 #include "app/projects/RunEditor.h"
 
+#include "app/editors/InitialConditionsWindow.h"
+#include "app/editors/OutputFilesWindow.h"
+#include "app/editors/RecordEditor.h"
+#include "app/editors/TimeCurvesWindow.h"
 #include "app/projects/WaitCursor.h"
 #include "app/widgets/ErrorDisplay.h"
 #include "app/widgets/FieldBinder.h"
@@ -159,6 +163,16 @@ void fillList(QListWidget &list, const std::vector<db::SegmentItem> &items)
 
 } // namespace
 
+template <typename Fn>
+QPushButton *RunEditor::windowButton(const QString &name, const QString &caption, QWidget *parent,
+                                     Fn &&onClick)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    connect(button, &QPushButton::clicked, this, std::forward<Fn>(onClick));
+    return button;
+}
+
 template <typename Fn> bool RunEditor::guarded(Fn &&action)
 {
     return runGuarded(m_env.prompter, std::forward<Fn>(action));
@@ -214,8 +228,8 @@ QWidget *RunEditor::buildScenarioPage()
     nameRow->addWidget(new QLabel(QStringLiteral("Name:"), page));
     nameRow->addWidget(runName, 1);
     nameRow->addWidget(runId);
-    nameRow->addWidget(
-        laterWindowButton(QStringLiteral("sbtComments"), QStringLiteral("Comments..."), page));
+    nameRow->addWidget(windowButton(QStringLiteral("sbtComments"), QStringLiteral("Comments..."),
+                                    page, [this] { sbtCommentsClick(); }));
     layout->addLayout(nameRow);
 
     QGroupBox *scenario = group(QStringLiteral("grbScenario"), QStringLiteral(" Scenario "), page);
@@ -257,10 +271,10 @@ QWidget *RunEditor::buildScenarioPage()
     pesticideGrid->addWidget(laterWindowButton(QStringLiteral("btnApplicationSchemes"),
                                                QStringLiteral("..."), pesticide),
                              1, 2);
-    pesticideGrid->addWidget(
-        laterWindowButton(QStringLiteral("btnInitialConditions"),
-                          QStringLiteral("Initial conditions for pesticide..."), pesticide),
-        2, 1);
+    pesticideGrid->addWidget(windowButton(QStringLiteral("btnInitialConditions"),
+                                          QStringLiteral("Initial conditions for pesticide..."),
+                                          pesticide, [this] { btnInitialConditionsClick(); }),
+                             2, 1);
     pesticideGrid->setColumnStretch(1, 1);
     layout->addWidget(pesticide);
     layout->addStretch(1);
@@ -335,8 +349,9 @@ QWidget *RunEditor::buildOutputControlPage()
                                QStringLiteral("tblSimulationParameters"),
                                QStringLiteral("TimestepOutput")));
     top->addWidget(time, 1);
-    top->addWidget(laterWindowButton(QStringLiteral("btnDetailedOutputOptions"),
-                                     QStringLiteral("Output files ..."), page));
+    top->addWidget(windowButton(QStringLiteral("btnDetailedOutputOptions"),
+                                QStringLiteral("Output files ..."), page,
+                                [this] { btnDetailedOutputOptionsClick(); }));
     layout->addLayout(top);
 
     QGroupBox *segments =
@@ -397,8 +412,10 @@ QWidget *RunEditor::buildOutputControlPage()
     auto *curves = new QHBoxLayout;
     m_chbCurves = new QCheckBox(QStringLiteral("Additional output hydrology"), page);
     m_chbCurves->setObjectName(QStringLiteral("chbTimeCurvesforHydrology"));
-    m_btnCurves = laterWindowButton(QStringLiteral("btnTimeCurvesforHydrology"),
-                                    QStringLiteral("Set times ..."), page);
+    m_btnCurves =
+        windowButton(QStringLiteral("btnTimeCurvesforHydrology"), QStringLiteral("Set times ..."),
+                     page, [this] { btnTimeCurvesforHydrologyClick(); });
+    m_btnCurves->setEnabled(false);
     curves->addWidget(m_chbCurves);
     curves->addWidget(m_btnCurves);
     curves->addStretch(1);
@@ -665,10 +682,12 @@ void RunEditor::SyncHydrologyCurves()
     bool hasCurves = false;
     guarded([&] { hasCurves = db::SyncHydrologyCurves(m_env.dm); });
     m_chbCurves->setChecked(hasCurves);
+    m_btnCurves->setEnabled(hasCurves);
 }
 
 void RunEditor::chbTimeCurvesforHydrologyClick()
 {
+    m_btnCurves->setEnabled(m_chbCurves->isChecked());
     if (m_chbCurves->isChecked()) {
         return;
     }
@@ -700,6 +719,61 @@ void RunEditor::tbsRunStatusShow()
         m_btnViewConsoleFile->setEnabled(!inputFile.isEmpty() &&
                                          QFileInfo::exists(runs::ConsoleFileName(inputFile)));
     });
+}
+
+} // namespace keldar::app
+
+namespace keldar::app {
+
+bool RunEditor::prepareForWindow()
+{
+    db::DataSet &runs = m_env.dm.dataSet(QStringLiteral("qryRuns"));
+    if (!runs.isOpen() || runs.currentIndex() < 0) {
+        return false;
+    }
+    // The run's own row stays as it is (its save question comes when the run is left); what
+    // was typed into its simulation parameters is stored before a window reads them.
+    return guarded([this] {
+        m_env.dm.PostIfEditing(m_env.dm.dataSet(QStringLiteral("tblSimulationParameters")));
+    });
+}
+
+void RunEditor::btnInitialConditionsClick()
+{
+    if (!prepareForWindow()) {
+        return;
+    }
+    InitialConditionsWindow window(m_env.dm, m_env.prompter, this);
+    window.exec();
+}
+
+void RunEditor::btnDetailedOutputOptionsClick()
+{
+    if (!prepareForWindow()) {
+        return;
+    }
+    OutputFilesWindow window(m_env.dm, m_env.prompter, this);
+    window.exec();
+}
+
+void RunEditor::btnTimeCurvesforHydrologyClick()
+{
+    if (!prepareForWindow()) {
+        return;
+    }
+    {
+        TimeCurvesWindow window(m_env.dm, m_env.prompter, this);
+        window.exec();
+    }
+    SyncHydrologyCurves();
+}
+
+void RunEditor::sbtCommentsClick()
+{
+    if (!prepareForWindow()) {
+        return;
+    }
+    editComment(this, m_env.dm, m_env.prompter, m_env.dm.dataSet(QStringLiteral("qryRuns")));
 }
 
 } // namespace keldar::app

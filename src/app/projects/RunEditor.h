@@ -54,6 +54,12 @@ public:
     void ExcludeBtnClick();
     void ExcAllBtnClick();
     void chbTimeCurvesforHydrologyClick();
+    /// The run's option windows: initial concentrations, output files, hydrology time curves,
+    /// and the comment of the run.
+    void btnInitialConditionsClick();
+    void btnDetailedOutputOptionsClick();
+    void btnTimeCurvesforHydrologyClick();
+    void sbtCommentsClick();
     /// Items dragged from the available list dropped on the selected list: moved as the include
     /// button does, and stored.
     void DstListDragDrop();
@@ -84,6 +90,13 @@ private:
     void moveSelected(QListWidget &from, QListWidget &to);
     std::vector<int> selectedSegments() const;
     template <typename Fn> bool guarded(Fn &&action);
+    /// A button that opens a window of the run.
+    template <typename Fn>
+    QPushButton *windowButton(const QString &name, const QString &caption, QWidget *parent,
+                              Fn &&onClick);
+    /// Posts pending edits of the run's parameters before a window of it opens; false without a
+    /// run.
+    bool prepareForWindow();
 
     RunBrowserEnvironment &m_env;
     QTabWidget *m_pages = nullptr;

@@ -257,8 +257,9 @@ void TfrmMain::buildMenus(QMenuBar &menuBar)
     later(scenario, QStringLiteral("mniSubstance"), QStringLiteral("&Substance..."));
     item(scenario, QStringLiteral("mniApplicationSchemes"),
          QStringLiteral("&Application Schemes..."), &TfrmMain::btnApplicationSchemesClick);
-    later(scenario, QStringLiteral("mniInitialConditions"),
-          QStringLiteral("&Initial conditions for pesticides..."));
+    item(scenario, QStringLiteral("mniInitialConditions"),
+         QStringLiteral("&Initial conditions for pesticides..."),
+         [this] { m_editor->btnInitialConditionsClick(); });
 
     QMenu *view = menuBar.addMenu(QStringLiteral("&View"));
     QAction *input = item(view, QStringLiteral("mniInputFile"), QStringLiteral("&Input File..."),

@@ -62,6 +62,9 @@ const QStringList &outputSwitchColumns()
 
 int outputSwitchValue(int preset, const QString &column)
 {
+    if (preset == allOutputPreset || preset == userDefinedOutputPreset) {
+        return 1;
+    }
     if (preset != graphicalOutputPreset) {
         return 0;
     }

@@ -35,14 +35,17 @@ struct PreparedRun
 
 /// The output preset "All needed for viewing graphical output with GUI" (1) or "Minimal output
 /// (summary, echo and error file)" (2), stored in op_OutputFiles.
+constexpr int allOutputPreset = 0;
 constexpr int graphicalOutputPreset = 1;
 constexpr int minimalOutputPreset = 2;
+constexpr int userDefinedOutputPreset = 3;
 
 /// The thirteen output switches of SimulationParameters, in table order.
 const QStringList &outputSwitchColumns();
 
-/// The value of `column` (one of `outputSwitchColumns`) under `preset`: preset 1 switches on
-/// every file except op_rc1, op_rc2 and op_mw1; preset 2 switches every file off.
+/// The value of `column` (one of `outputSwitchColumns`) under `preset`: "All" (0) and "User
+/// defined" (3) switch on every file, preset 1 every file except op_rc1, op_rc2 and op_mw1;
+/// preset 2 (and anything else) switches every file off.
 int outputSwitchValue(int preset, const QString &column);
 
 /// Stores the output preset in the simulation parameters of every run of qryRuns whose

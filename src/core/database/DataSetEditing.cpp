@@ -193,6 +193,16 @@ QVariant DataSet::normalise(int column, const QVariant &value) const
         if (const auto parsed = parseStoredDateTime(value.toString())) {
             return parsed->toString(isoFormat);
         }
+        // The short date form the grids and edits show (dd-mm-yyyy, optionally with the time).
+        const QString shown = value.toString().trimmed();
+        for (const QString &format :
+             {QStringLiteral("dd-MM-yyyy"), QStringLiteral("d-M-yyyy"),
+              QStringLiteral("dd-MM-yyyy HH:mm:ss"), QStringLiteral("dd-MM-yyyy HH:mm")}) {
+            const QDateTime typed = QDateTime::fromString(shown, format);
+            if (typed.isValid()) {
+                return QDateTime(typed.date(), typed.time(), Qt::UTC).toString(isoFormat);
+            }
+        }
         throw FieldValueError(
             QStringLiteral("'%1' is not a valid date and time").arg(value.toString()));
     }

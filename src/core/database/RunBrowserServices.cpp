@@ -10,6 +10,7 @@
 #include "core/database/TdmKeldar.h"
 #include "core/database/Transaction.h"
 #include "core/shell/Errors.h"
+#include "core/shell/Numbers.h"
 #include "core/shell/Prompter.h"
 
 #include <QSqlQuery>
@@ -76,10 +77,7 @@ void copyFields(TdmKeldar &dm, DataSet &source, DataSet &target)
 
 QString formatRightEnd(double value)
 {
-    std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::general, 15);
-    return QString::fromLatin1(buffer.data(), int(result.ptr - buffer.data()));
+    return QString::fromStdString(shell::formatGeneral(value));
 }
 
 } // namespace

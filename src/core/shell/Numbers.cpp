@@ -66,6 +66,14 @@ std::string formatShortest(double value)
     return std::string(buffer.data(), result.ptr);
 }
 
+std::string formatGeneral(double value)
+{
+    std::array<char, 64> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                      std::chars_format::general, 15);
+    return std::string(buffer.data(), result.ptr);
+}
+
 std::string formatFixed(double value, int decimals)
 {
     std::array<char, 512> buffer{};
