@@ -19,15 +19,6 @@
 namespace keldar::app {
 namespace {
 
-QPushButton *addButton(QHBoxLayout *row, const QString &name, const QString &text, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    row->addWidget(b);
-    return b;
-}
-
 // A comparison chart: the look and axes of `source` with an ordinary legend, each line series
 // as its three copies (line, markers, legend entry).
 graphs::ChartModel prepared(const graphs::ChartModel &source,
@@ -95,13 +86,15 @@ void CompareWindow::finishLayout(const QString &saveFilter, QHBoxLayout *extra)
     }
     auto *buttons = extra != nullptr ? extra : new QHBoxLayout;
     buttons->addStretch();
-    connect(addButton(buttons, QStringLiteral("btnSaveAs"), QStringLiteral("&Save as ..."), this),
-            &QPushButton::clicked, this, &CompareWindow::saveAs);
-    connect(addButton(buttons, QStringLiteral("btnClipboard"), QStringLiteral("&Clipboard"), this),
-            &QPushButton::clicked, this, &CompareWindow::copyToClipboard);
-    connect(addButton(buttons, QStringLiteral("btnPrint"), QStringLiteral("&Print"), this),
+    connect(
+        addGraphButton(buttons, QStringLiteral("btnSaveAs"), QStringLiteral("&Save as ..."), this),
+        &QPushButton::clicked, this, &CompareWindow::saveAs);
+    connect(
+        addGraphButton(buttons, QStringLiteral("btnClipboard"), QStringLiteral("&Clipboard"), this),
+        &QPushButton::clicked, this, &CompareWindow::copyToClipboard);
+    connect(addGraphButton(buttons, QStringLiteral("btnPrint"), QStringLiteral("&Print"), this),
             &QPushButton::clicked, this, &CompareWindow::print);
-    connect(addButton(buttons, QStringLiteral("btnClose"), QStringLiteral("&Close"), this),
+    connect(addGraphButton(buttons, QStringLiteral("btnClose"), QStringLiteral("&Close"), this),
             &QPushButton::clicked, this, &QDialog::reject);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_boxes[0], 1);

@@ -1,10 +1,22 @@
 #include "app/graphs/GraphChartView.h"
 
+#include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QValueAxis>
 
 namespace keldar::app {
+
+QPushButton *addGraphButton(QHBoxLayout *row, const QString &name, const QString &text,
+                            QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    row->addWidget(b);
+    return b;
+}
 
 GraphChartView::GraphChartView(const graphs::ChartModel &model, ChartLook look, QWidget *parent)
     : QChartView(parent), m_model(model), m_look(std::move(look))

@@ -7,7 +7,15 @@
 #include <array>
 #include <optional>
 
+class QHBoxLayout;
+class QPushButton;
+
 namespace keldar::app {
+
+/// A push button of the graph windows' button rows: named `name`, never the default button,
+/// added to `row`.
+QPushButton *addGraphButton(QHBoxLayout *row, const QString &name, const QString &text,
+                            QWidget *parent);
 
 /// Shows one chart model. The Qt chart is rebuilt from the model on `rebind()` and when the
 /// width changes, so long series are always thinned to the pixels actually shown.

@@ -21,15 +21,6 @@
 namespace keldar::app {
 namespace {
 
-QPushButton *addButton(QHBoxLayout *row, const QString &name, const QString &text, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    row->addWidget(b);
-    return b;
-}
-
 const QString saveFilter =
     QStringLiteral("SVG files (*.svg);;Bitmap files (*.bmp);;SVG of the chart alone (*.svg)");
 
@@ -83,15 +74,15 @@ TGraphForm::TGraphForm(const graphs::ChartModel &source, const QString &caption,
     row->addWidget(m_markers);
     row->addWidget(m_blackAndWhite);
     row->addStretch();
-    connect(addButton(row, QStringLiteral("btnOptions"), QStringLiteral("&Options..."), this),
+    connect(addGraphButton(row, QStringLiteral("btnOptions"), QStringLiteral("&Options..."), this),
             &QPushButton::clicked, this, &TGraphForm::options);
-    connect(addButton(row, QStringLiteral("btnSaveAs"), QStringLiteral("&Save as ..."), this),
+    connect(addGraphButton(row, QStringLiteral("btnSaveAs"), QStringLiteral("&Save as ..."), this),
             &QPushButton::clicked, this, &TGraphForm::saveAs);
-    connect(addButton(row, QStringLiteral("btnClipboard"), QStringLiteral("&Clipboard"), this),
+    connect(addGraphButton(row, QStringLiteral("btnClipboard"), QStringLiteral("&Clipboard"), this),
             &QPushButton::clicked, this, &TGraphForm::copyToClipboard);
-    connect(addButton(row, QStringLiteral("btnPrint"), QStringLiteral("&Print"), this),
+    connect(addGraphButton(row, QStringLiteral("btnPrint"), QStringLiteral("&Print"), this),
             &QPushButton::clicked, this, &TGraphForm::print);
-    connect(addButton(row, QStringLiteral("btnClose"), QStringLiteral("&Close"), this),
+    connect(addGraphButton(row, QStringLiteral("btnClose"), QStringLiteral("&Close"), this),
             &QPushButton::clicked, this, &QDialog::reject);
 
     auto *layout = new QVBoxLayout(this);
