@@ -8,12 +8,16 @@
 #include "app/projects/WaitCursor.h"
 #include "app/widgets/ErrorDisplay.h"
 
+#include "core/graphs/ReadProgress.h"
+
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -61,6 +65,22 @@ GraphWindow::GraphWindow(graphs::GraphKind kind, const graphs::RunContext &run,
     setWindowTitle(m_page->caption());
     {
         const WaitCursor busy; // restored also when reading fails
+        // Large files show how far reading has come and may be cancelled; the dialog appears
+        // only when reading takes a while.
+        QProgressDialog progress(QStringLiteral("Reading the output files ..."),
+                                 QStringLiteral("Cancel"), 0, 1000, parent);
+        progress.setObjectName(QStringLiteral("dlgReadProgress"));
+        progress.setWindowTitle(m_page->caption());
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(400);
+        progress.setAutoReset(false);
+        const graphs::ReadProgress reading(
+            [&progress](const QString &path, qint64 done, qint64 total) {
+                progress.setLabelText(QStringLiteral("Reading ") + path + QStringLiteral(" ..."));
+                progress.setValue(total > 0 ? static_cast<int>(done * 1000 / total) : 0);
+                QApplication::processEvents();
+                return !progress.wasCanceled();
+            });
         m_page->open(m_run);
     }
 

@@ -30,7 +30,8 @@ class GraphWindow : public QDialog
 
 public:
     /// `blackAndWhite` is the graph choice's print setting, read when printing. Messages go to
-    /// `prompter`; both must outlive the window. Conversion errors of the files throw.
+    /// `prompter`; both must outlive the window. Conversion errors of the files throw; reading
+    /// large files shows a progress dialog whose Cancel throws graphs::ReadCancelled.
     GraphWindow(graphs::GraphKind kind, const graphs::RunContext &run, Prompter &prompter,
                 const bool &blackAndWhite, QWidget *parent = nullptr);
     ~GraphWindow() override;
