@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -74,6 +75,8 @@ GraphWindow::GraphWindow(graphs::GraphKind kind, const graphs::RunContext &run,
         progress.setWindowModality(Qt::WindowModal);
         progress.setMinimumDuration(400);
         progress.setAutoReset(false);
+        QShortcut escape(QKeySequence::Cancel, &progress); // Escape cancels as the button does
+        connect(&escape, &QShortcut::activated, &progress, &QProgressDialog::cancel);
         const graphs::ReadProgress reading(
             [&progress](const QString &path, qint64 done, qint64 total) {
                 progress.setLabelText(QStringLiteral("Reading ") + path + QStringLiteral(" ..."));

@@ -4,6 +4,7 @@
 
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace keldar::graphs;
@@ -66,4 +67,17 @@ TEST_F(ReadProgressTest, readersReportHowFarTheyAreAndCanBeCancelled)
     table.load(file, 1.0);
     EXPECT_EQ(table.count(), 10000u);
     EXPECT_EQ(calls, 1);
+}
+
+TEST_F(ReadProgressTest, longWaterBodiesHaveNoNegativeConcentrations)
+{
+    SyntheticOptions options;
+    options.segments = 100;
+    options.hours = 3;
+    const QString many = path(QStringLiteral("many.cwa"));
+    writeSyntheticOutput(OutputKind::WaterConcentration, many, options);
+    WaterConcentrationTable table;
+    table.load(many, 1.0);
+    ASSERT_EQ(table.count(), 300u);
+    EXPECT_GT(*std::min_element(table.total.begin(), table.total.end()), 0.0);
 }
