@@ -198,6 +198,23 @@ INSERT INTO Substance_Macro (SubstanceCode, inform, Koc, halflife, tref, vap, Vp
   VALUES ('KELDARIN', 'Keldarin', 100.0, 10.0, 20, 1.0E-05, 20, 0, 0.49, 0.0948, 0.9,
     4.3E-05, 1.0, 1.0, 1, 0);
 
+-- The substance a new run's sub-project is given ("1_sw"): the defaults of a substance made in
+-- this program (detailed sorption, Freundlich exponents 0.9, reference concentrations 1 mg/L),
+-- with the same illustrative properties as Keldarin, so that a new run can be calculated at once.
+INSERT INTO Substances (SubstanceCode, IsParent, Name, MolMass, MolEntVap, SlbWatRef, TemRefSlb, MolEntSlb,
+    CofDifAirRef, DetailedSorption, Kom, ExpFre, ConLiqRef, KomSus, KocSus, ExpFreSus, ConLiqRefSus, KomSed,
+    KocSed, ExpFreSed, ConLiqRefSed, KomSol, KocSol, ConLiqRefSol, KsorMph, MolEntTra, DT50WatRef, TemRefTraWat,
+    DT50SedRef, TemRefTraSed, MetSubCode1, MetSubCode2, Comment, Locked, SubSource)
+  VALUES ('1_sw', 1, 'Default substance', 300.0, 95000, 100.0, 20, 27000,
+    0.43, 1, 58.0, 0.9, 1.0, 58.0, 100.0, 0.9, 1.0, 58.0,
+    100.0, 0.9, 1.0, 58.0, 100.0, 1.0, 0, 54000, 10.0, 20,
+    30.0, 20, '', '', 'Substance of a new run; change it or choose another', 0, 4);
+
+INSERT INTO Substance_Macro (SubstanceCode, inform, Koc, halflife, tref, vap, VpTemp, pf, expb, tresp, freund,
+    diffusion, fstar, fext, candeg, fconvert)
+  VALUES ('1_sw', 'Default substance', 100.0, 10.0, 20, 1.0E-05, 20, 0, 0.49, 0.0948, 0.9,
+    4.3E-05, 1.0, 1.0, 1, 0);
+
 -- Application schemes: two sprays of 0.5 kg/ha, 14 days apart, with the drift of field crops for
 -- two applications averaged over the water surface (crop edge 0.5 m from the bank; ditch 1-2 m,
 -- stream 1.5-2.5 m, pond 3.5-33.5 m from the crop). Deposition (mg/m2) = rate (kg/ha) x drift (%).

@@ -289,3 +289,39 @@ TEST_F(MainRoad, runsAtOnceIsRememberedAndCancelAsksWhetherToEndTheRunningRuns)
 }
 
 } // namespace
+
+TEST_F(MainRoad, aNewRunOfTheDemoCanBeCalculatedWithoutSql)
+{
+    keldar::app::TfrmMain &w = openWindow();
+    auto *navigator = child<NavigatorBar>(w, QStringLiteral("navRunsFull"));
+    ASSERT_TRUE(navigator->press(NavButton::Insert));
+    ASSERT_EQ(runs().text(QStringLiteral("RunID")), QStringLiteral("000000004"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT s.Name FROM Projects p JOIN Substances s ON "
+                                    "s.SubstanceCode = p.SubstanceCode WHERE p.ProjectID = 4")),
+              QVariant(QStringLiteral("Default substance")));
+
+    // The simulation period and time steps are the user's to give, in the run editor; every
+    // record the run points at is there.
+    for (const auto &[name, value] :
+         {std::pair{"dbedtTimStart", "01-01-1992"}, std::pair{"dbedtTimEnd", "30-04-1993"},
+          std::pair{"edtDelTimSwaMin", "600"}, std::pair{"edtDelTimSwaMax", "600"},
+          std::pair{"edtTimestepOutput", "1"}}) {
+        auto *edit = child<QLineEdit>(w, QString::fromLatin1(name));
+        edit->setText(QString::fromLatin1(value));
+        emit edit->editingFinished();
+    }
+    prompter.script({Button::Yes});
+    ASSERT_TRUE(navigator->press(NavButton::Post));
+    EXPECT_EQ(prompter.texts(), std::vector<QString>{keldar::db::messages::saveQuestion});
+
+    // Only the new run is calculated.
+    w.findChild<QAction *>(QStringLiteral("mniDeselectallRuns"))->trigger();
+    ASSERT_TRUE(runs().locate(QStringLiteral("RunID"), QStringLiteral("000000004")));
+    w.grdRunsDblClick();
+    prompter.shown.clear();
+    w.findChild<QAction *>(QStringLiteral("btnCalculateSelected"))->trigger();
+    EXPECT_FALSE(w.calculationBusy());
+    EXPECT_TRUE(prompter.shown.empty()) << prompter.texts().front().toStdString();
+    EXPECT_EQ(gridText(rowOf(QStringLiteral("000000004")), 4), QStringLiteral("Available"));
+    EXPECT_TRUE(QFileInfo::exists(projectFolder() + QStringLiteral("/keldar/000000004.sum")));
+}

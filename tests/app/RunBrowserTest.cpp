@@ -119,15 +119,8 @@ TEST_F(RunBrowser, showsTheRunsOfTheProjectWithItsControls)
     EXPECT_EQ(w.findChild<QAction *>(QStringLiteral("sbtProjects"))->toolTip(),
               QStringLiteral("Return to projects"));
 
-    // Windows of other parts of the program are announced, not opened.
-    for (const char *name :
-         {"btnSubstances"}) {
-        auto *b = child<QPushButton>(w, QString::fromLatin1(name));
-        EXPECT_FALSE(b->isEnabled()) << name;
-        EXPECT_EQ(b->toolTip(), QStringLiteral("This window is not available yet.")) << name;
-    }
-
     EXPECT_TRUE(child<QPushButton>(w, QStringLiteral("btnLocations"))->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(w, QStringLiteral("btnSubstances"))->isEnabled());
     EXPECT_TRUE(child<QPushButton>(w, QStringLiteral("btnApplicationSchemes"))->isEnabled());
     for (const char *name : {"btnInitialConditions", "btnDetailedOutputOptions", "sbtComments"}) {
         EXPECT_TRUE(child<QPushButton>(w, QString::fromLatin1(name))->isEnabled()) << name;

@@ -3,6 +3,7 @@
 #include "app/editors/HydrologyWindows.h"
 #include "app/editors/MeteoWindows.h"
 #include "app/editors/RecordEditor.h"
+#include "app/editors/SedimentEditor.h"
 #include "app/editors/WaterBodyEditor.h"
 #include "app/projects/RunBrowserEnvironment.h"
 #include "app/widgets/ErrorDisplay.h"
@@ -51,23 +52,6 @@ QStringList codesOf(db::TdmKeldar &dm, const QString &table, const QString &colu
         codes << rows->valueAt(row, index).toString();
     }
     return codes;
-}
-
-QLineEdit *boundEdit(QWidget *parent, const QString &name, DataSet &ds, const QString &column,
-                     Prompter &prompter)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    new FieldBinder(*edit, ds, column, prompter);
-    return edit;
-}
-
-QPushButton *dotsButton(QWidget *parent, const QString &name)
-{
-    auto *button = new QPushButton(QStringLiteral("..."), parent);
-    button->setObjectName(name);
-    button->setFixedWidth(32);
-    return button;
 }
 
 } // namespace
@@ -191,8 +175,7 @@ void LocationEditor::build()
     m_sediment = new QComboBox(this);
     m_sediment->setObjectName(QStringLiteral("dlcSediment"));
     auto *sedimentButton = dotsButton(this, QStringLiteral("btnSediment"));
-    sedimentButton->setEnabled(false);
-    sedimentButton->setToolTip(notAvailableYetHint());
+    connect(sedimentButton, &QPushButton::clicked, this, &LocationEditor::openSediments);
     addRow(QStringLiteral("Sediment:"), m_sediment, sedimentButton);
 
     m_hydrologyGroup = new QGroupBox(this);
@@ -545,6 +528,21 @@ void LocationEditor::openWaterBodies()
         return;
     }
     showWaterBodyEditor(m_dm, m_prompter, this);
+    fillLists();
+    reopenAndLocate(location, waterBody);
+}
+
+void LocationEditor::openSediments()
+{
+    const QString location = m_join.text(locationCode);
+    const QString waterBody = m_join.text(waterBodyCode);
+    if (!guarded([this] {
+            m_dm.PostIfEditing(m_links);
+            m_dm.PostIfEditing(m_locations);
+        })) {
+        return;
+    }
+    showSedimentEditor(m_dm, m_prompter, this);
     fillLists();
     reopenAndLocate(location, waterBody);
 }

@@ -61,6 +61,7 @@ private:
     void showHydrologyList(HydrologyChoice choice);
     void reopenAndLocate(const QString &locationCode, const QString &waterBodyCode);
     void openWaterBodies();
+    void openSediments();
     void openHydrology();
     void openMeteoStations();
     template <typename Fn> bool guarded(Fn &&action);

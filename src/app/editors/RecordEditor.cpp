@@ -223,6 +223,30 @@ QTableView *browseGrid(QWidget &parent, const QString &objectName, DataSetTableM
     return grid;
 }
 
+QLineEdit *boundEdit(QWidget *parent, const QString &name, DataSet &ds, const QString &column,
+                     Prompter &prompter)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    new FieldBinder(*edit, ds, column, prompter);
+    return edit;
+}
+
+QLabel *buddyLabel(QWidget *parent, const QString &text, QWidget *buddy)
+{
+    auto *label = new QLabel(text, parent);
+    label->setBuddy(buddy);
+    return label;
+}
+
+QPushButton *dotsButton(QWidget *parent, const QString &name)
+{
+    auto *button = new QPushButton(QStringLiteral("..."), parent);
+    button->setObjectName(name);
+    button->setFixedWidth(32);
+    return button;
+}
+
 void layOutWithCloseButton(QDialog &dialog, QLayout *content)
 {
     auto *close = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
@@ -413,7 +437,8 @@ void RecordEditor::copyRecord()
         }
         const QString oldCode = m_dataSet.text(m_spec.codeColumn);
         QString code = db::UniqueCopyCode(m_dataSet, m_spec.codeColumn, oldCode);
-        QString name = m_spec.copyNamePrefix + m_dataSet.text(m_spec.nameColumn);
+        const bool named = !m_spec.nameColumn.isEmpty();
+        QString name = named ? m_spec.copyNamePrefix + m_dataSet.text(m_spec.nameColumn) : QString();
         if (m_spec.copyMode == CopyMode::Dialog) {
             const auto answer =
                 askCodeAndName(this, m_prompter,
@@ -436,7 +461,9 @@ void RecordEditor::copyRecord()
                     throw Aborted();
                 }
                 m_dataSet.setValue(m_spec.codeColumn, code);
-                m_dataSet.setValue(m_spec.nameColumn, name);
+                if (named) {
+                    m_dataSet.setValue(m_spec.nameColumn, name);
+                }
                 m_dataSet.post();
                 if (m_spec.afterCopy) {
                     m_spec.afterCopy(oldCode, code);
@@ -445,9 +472,8 @@ void RecordEditor::copyRecord()
             m_spec.duplicateMessage);
         source.reset();
         m_dataSet.refresh();
-        if (written) {
-            locateCode(code);
-        }
+        // The new record, or back on the one copied when the copy failed.
+        locateCode(written ? code : oldCode);
     });
 }
 

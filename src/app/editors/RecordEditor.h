@@ -24,6 +24,8 @@
 
 class QComboBox;
 class QGridLayout;
+class QLabel;
+class QLineEdit;
 class QHBoxLayout;
 class QLayout;
 class QPushButton;
@@ -82,7 +84,7 @@ struct EditorSpec
     QString caption;    ///< "Keldar - Water bodies"
     QString dataSet;    ///< data set of the database module ("tblWaterBodies")
     QString codeColumn; ///< key column; its edit is always disabled
-    QString nameColumn;
+    QString nameColumn; ///< empty: the table has none (a silent copy then sets only the code)
     QString gridName;
     std::vector<GridColumn> gridColumns;
     QString navigatorName;
@@ -143,6 +145,13 @@ bool allowEditorClose(QWidget &window, Prompter &prompter,
 /// A read-only grid of whole rows over `model`, kept on the data set's current row.
 QTableView *browseGrid(QWidget &parent, const QString &objectName, DataSetTableModel &model,
                        Prompter &prompter);
+/// A line edit named `name`, bound to `column` of `ds`.
+QLineEdit *boundEdit(QWidget *parent, const QString &name, db::DataSet &ds, const QString &column,
+                     Prompter &prompter);
+/// A label with `text` whose buddy (for its mnemonic and hint) is `buddy`.
+QLabel *buddyLabel(QWidget *parent, const QString &text, QWidget *buddy);
+/// The small "..." button beside a lookup that opens the window of its table.
+QPushButton *dotsButton(QWidget *parent, const QString &name);
 /// Lays out an editor: `content` above a "Close" button (btnClose) that closes the dialog.
 void layOutWithCloseButton(QDialog &dialog, QLayout *content);
 

@@ -2,6 +2,7 @@
 
 #include "app/editors/ApplicationSchemeEditor.h"
 #include "app/editors/LocationEditor.h"
+#include "app/editors/SubstanceEditor.h"
 #include "app/projects/WaitCursor.h"
 #include "app/graphs/TfrmGraphChoice.h"
 #include "app/report/ReportWindow.h"
@@ -163,6 +164,11 @@ TfrmMain::TfrmMain(const RunBrowserEnvironment &environment, QWidget *parent)
         locations->setToolTip(QString());
         connect(locations, &QPushButton::clicked, this, &TfrmMain::btnLocationsClick);
     }
+    if (auto *substances = m_editor->findChild<QPushButton *>(QStringLiteral("btnSubstances"))) {
+        substances->setEnabled(true);
+        substances->setToolTip(QString());
+        connect(substances, &QPushButton::clicked, this, &TfrmMain::btnSubstancesClick);
+    }
     if (auto *schemes = m_editor->findChild<QPushButton *>(QStringLiteral("btnApplicationSchemes"))) {
         schemes->setEnabled(true);
         schemes->setToolTip(QString());
@@ -238,14 +244,6 @@ void TfrmMain::buildMenus(QMenuBar &menuBar)
         connect(action, &QAction::triggered, this, handler);
         return action;
     };
-    auto later = [this](QMenu *menu, const QString &name, const QString &caption) {
-        QAction *action = menu->addAction(caption);
-        action->setObjectName(name);
-        action->setEnabled(false);
-        action->setToolTip(notAvailableYetHint());
-        action->setStatusTip(notAvailableYetHint());
-        return action;
-    };
     QMenu *file = menuBar.addMenu(QStringLiteral("&File"));
     item(file, QStringLiteral("mniClose"), QStringLiteral("&Close"), &TfrmMain::sbtCloseClick);
 
@@ -254,7 +252,8 @@ void TfrmMain::buildMenus(QMenuBar &menuBar)
          &TfrmMain::sbtProjectsClick);
     item(scenario, QStringLiteral("mniLocations"), QStringLiteral("&Locations..."),
          &TfrmMain::btnLocationsClick);
-    later(scenario, QStringLiteral("mniSubstance"), QStringLiteral("&Substance..."));
+    item(scenario, QStringLiteral("mniSubstance"), QStringLiteral("&Substance..."),
+         &TfrmMain::btnSubstancesClick);
     item(scenario, QStringLiteral("mniApplicationSchemes"),
          QStringLiteral("&Application Schemes..."), &TfrmMain::btnApplicationSchemesClick);
     item(scenario, QStringLiteral("mniInitialConditions"),
@@ -884,6 +883,34 @@ void TfrmMain::btnLocationsClick()
     m_editor->loadLookups();
     currentRunChanged();
     guarded([this] { PrepareCurrentRun(); });
+}
+
+void TfrmMain::btnSubstancesClick()
+{
+    if (!hasRuns() || m_calculationBusy) {
+        return;
+    }
+    db::TdmKeldar &dm = m_env.dm;
+    db::DataSet &runs = dm.dataSet(QStringLiteral("qryRuns"));
+    if (!guarded([&] {
+            dm.PostIfEditing(runs);
+            dm.PostIfEditing(dm.dataSet(QStringLiteral("tblProjects")));
+        })) {
+        return;
+    }
+    showSubstanceEditor(dm, m_env.prompter, this);
+    // The editor may have added, renamed or removed substances: show the list again, on the
+    // run's sub-project and its substance.
+    guarded([&] {
+        for (const char *name : {"tblSubstancesLookup", "tblProjects"}) {
+            db::DataSet &table = dm.dataSet(QString::fromLatin1(name));
+            table.close();
+            table.open();
+        }
+    });
+    m_editor->loadLookups();
+    currentRunChanged();
+    guarded([&] { db::LocateRunSubstance(dm); });
 }
 
 void TfrmMain::btnApplicationSchemesClick()

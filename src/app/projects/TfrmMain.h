@@ -66,6 +66,8 @@ public:
     void mniAboutClick();
     /// The location editor, then the run's lookups shown again.
     void btnLocationsClick();
+    /// The substance editor, then the sub-project's substance shown again.
+    void btnSubstancesClick();
     /// The application-scheme editor, then the scheme list again.
     void btnApplicationSchemesClick();
     void sbtCloseClick();

@@ -1,4 +1,4 @@
-#include "RunBrowserFixture.h"
+#include "editors/EditorFixture.h"
 #include "WidgetHelpers.h"
 #include "app/editors/CodeNameDialog.h"
 #include "app/editors/HydrologyWindows.h"
@@ -31,33 +31,9 @@ using keldar::test::onNextModal;
 
 namespace {
 
-class ScenarioEditors : public keldar::test::RunBrowserFixture
+class ScenarioEditors : public keldar::test::EditorFixture
 {
 protected:
-    void SetUp() override
-    {
-        RunBrowserFixture::SetUp();
-        keldar::app::setErrorPrompterForTests(&prompter);
-        // The tables as the run browser has them open, standing on the ditch run.
-        keldar::db::DataSet &r = runs();
-        dm->openRunsOfProject(r, 1);
-        ASSERT_TRUE(r.locate(QStringLiteral("RunID"), QStringLiteral("000000001")));
-    }
-    void TearDown() override
-    {
-        keldar::app::setErrorPrompterForTests(nullptr);
-        RunBrowserFixture::TearDown();
-    }
-
-    static void answerDialog(const QString &code, const QString &name)
-    {
-        onNextModal<CodeNameDialog>([code, name](CodeNameDialog &dialog) {
-            dialog.findChild<QLineEdit *>(QStringLiteral("edtCode"))->setText(code);
-            dialog.findChild<QLineEdit *>(QStringLiteral("edtName"))->setText(name);
-            dialog.accept();
-        });
-    }
-
     QString join()
     {
         return dm->dataSet(QStringLiteral("qryLocationWaterBody"))
