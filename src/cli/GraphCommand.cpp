@@ -13,8 +13,10 @@
 #include "core/shell/Numbers.h"
 #include "core/txw/RunInputLoader.h"
 
+#include "core/graphs/MeasuredData.h"
+#include "core/graphs/MeasuredGraphs.h"
+
 #include <QFileInfo>
-#include <QSaveFile>
 #include <ostream>
 
 namespace keldar::cli {
@@ -28,7 +30,9 @@ const char *const graphSummary =
     "\"dd-mm-yyyy hh:mm:ss\"; --hide switches series S of chart C off (both from 1). Missing "
     "output files are reported on standard error and give exit code 1; the file is still written. "
     "--compare RUNID writes the comparison window of chart --chart N (from 1) with the same chart "
-    "of another run instead (flux, flow, depth and concentration charts).";
+    "of another run instead (flux, flow, depth and concentration charts). --measured WATER.dat "
+    "--measured SEDIMENT.dat writes the comparison of concentration chart --chart N with "
+    "measured data.";
 
 namespace {
 
@@ -58,6 +62,9 @@ struct GraphArgs
     std::vector<std::pair<int, int>> hidden;             // chart, series (from 1)
     QString compareRunId;                                // empty: no comparison
     int chart = 1;                                       // the chart compared (from 1)
+    QStringList measured;                                // measured water and sediment files
+    QString measuredWater;    // water distance (f(t)) or sample time (f(x)); empty: the first
+    QString measuredSediment; // sediment depth layer (f(t)) or time (f(x)); empty: the first
 };
 
 const QStringList selectorOptions = {QStringLiteral("distance"), QStringLiteral("sediment"),
@@ -129,7 +136,46 @@ GraphArgs parseArgs(const CommandContext &context)
     if (!g.compareRunId.isEmpty() && !graphs::compareChartOf(g.kind, std::size_t(g.chart - 1))) {
         throw UsageError{QStringLiteral("chart %1 of %2 has no comparison").arg(g.chart).arg(kindName)};
     }
+    g.measured = context.parser.values(QStringLiteral("measured"));
+    g.measuredWater = context.value(QStringLiteral("measured-water"));
+    g.measuredSediment = context.value(QStringLiteral("measured-sediment"));
+    if (!g.measured.isEmpty()) {
+        if (!g.compareRunId.isEmpty()) {
+            throw UsageError{QStringLiteral("--compare and --measured cannot be combined")};
+        }
+        const auto compared = graphs::compareChartOf(g.kind, std::size_t(g.chart - 1));
+        if (!compared || !graphs::allowsMeasuredData(*compared)) {
+            throw UsageError{QStringLiteral("chart %1 of %2 has no comparison with measured data")
+                                 .arg(g.chart)
+                                 .arg(kindName)};
+        }
+    }
     return g;
+}
+
+// Writes a comparison window's two charts as JSON (`json`) or as a picture.
+int writeTwoCharts(CommandContext &context, const GraphArgs &g, const QByteArray &json,
+                   const graphs::ComparisonCaptions &captions, const graphs::ChartModel &first,
+                   const graphs::ChartModel &second)
+{
+    QString error;
+    bool written = false;
+    if (QFileInfo(g.out).suffix().toLower() == QLatin1String("json")) {
+        written = app::saveGraphBytes(g.out, json, error);
+    } else {
+        app::Sheet sheet;
+        sheet.jobTitle = QStringLiteral("Comp.") + captions.window;
+        sheet.heading = QStringLiteral("Comparison for") + captions.window;
+        sheet.layout = graphs::PageLayoutKind::TwoCharts;
+        sheet.identification = false;
+        sheet.charts = {{&first, captions.main, false}, {&second, captions.comparison, false}};
+        written = app::saveSheetPicture(sheet, {}, g.out, g.size, error);
+    }
+    if (written) {
+        return int(ExitOk);
+    }
+    context.err << context.prefix() << error.toStdString() << "\n";
+    return int(ExitError);
 }
 
 // Writes the comparison of the chosen chart with the same chart of the other run. The other
@@ -152,27 +198,63 @@ int writeComparison(CommandContext &context, db::TdmKeldar &dm, CountingPrompter
     }
     const graphs::RunComparison comparison = graphs::compareWithRun(
         page, run.output.runFile, *other, otherRun.output.runFile, std::size_t(g.chart - 1));
-    QString error;
-    if (QFileInfo(g.out).suffix().toLower() == QLatin1String("json")) {
-        QSaveFile file(g.out);
-        if (file.open(QIODevice::WriteOnly) &&
-            file.write(graphs::runComparisonToJson(comparison)) >= 0 && file.commit()) {
-            return int(ExitOk);
+    return writeTwoCharts(context, g, graphs::runComparisonToJson(comparison),
+                          comparison.captions, comparison.main, comparison.comparison);
+}
+
+// Writes the comparison with measured data: the files of --measured (a water and a sediment
+// file, told apart by their columns) and the chosen distance, layer or times (default: the
+// first of the file, as the dialog prefills them).
+int writeMeasuredComparison(CommandContext &context, CountingPrompter &prompter,
+                            const GraphArgs &g, const graphs::GraphPage &page,
+                            const graphs::RunContext &run)
+{
+    QString waterFile;
+    QString sedimentFile;
+    for (const QString &file : g.measured) {
+        if (!QFileInfo(file).isFile()) {
+            prompter.tell(MessageKind::Error, graphs::missingFileMessage(file));
+            return int(ExitError);
         }
-        error = QStringLiteral("Cannot write '") + g.out + QStringLiteral("': ") + file.errorString();
-    } else {
-        app::Sheet sheet;
-        sheet.jobTitle = QStringLiteral("Comp.") + comparison.captions.window;
-        sheet.heading = QStringLiteral("Comparison for") + comparison.captions.window;
-        sheet.layout = graphs::PageLayoutKind::TwoCharts;
-        sheet.charts = {{&comparison.main, comparison.captions.main, false},
-                        {&comparison.comparison, comparison.captions.comparison, false}};
-        if (app::saveSheetPicture(sheet, run.identification, g.out, g.size, error)) {
-            return int(ExitOk);
+        QString &slot = graphs::looksLikeSedimentMeasures(file) ? sedimentFile : waterFile;
+        if (!slot.isEmpty()) {
+            throw UsageError{QStringLiteral("--measured needs one water and one sediment file")};
         }
+        slot = file;
     }
-    context.err << context.prefix() << error.toStdString() << "\n";
-    return int(ExitError);
+    if (waterFile.isEmpty() || sedimentFile.isEmpty()) {
+        throw UsageError{QStringLiteral("--measured needs one water and one sediment file")};
+    }
+    graphs::TGraphMeasuredConcentrations measured(prompter);
+    if (!measured.LoadMeasuredWater(waterFile) || !measured.LoadMeasuredSediment(sedimentFile)) {
+        return int(ExitError);
+    }
+    const auto kind = graphs::compareChartOf(g.kind, std::size_t(g.chart - 1));
+    const bool byDistance = graphs::measuredByDistance(*kind);
+    const QStringList waterItems = byDistance ? measured.waterDistances() : measured.waterTimes();
+    const QStringList sedimentItems =
+        byDistance ? measured.sedimentLayers() : measured.sedimentTimes();
+    const auto pick = [](const QString &given, const QStringList &items, const char *option) {
+        const QString chosen = given.isEmpty() ? items.value(0) : given;
+        if (!items.contains(chosen)) {
+            throw UsageError{QStringLiteral("--") + QLatin1String(option) +
+                             QStringLiteral(" has no item '") + chosen +
+                             QStringLiteral("'; the items are: ") +
+                             items.join(QStringLiteral(", "))};
+        }
+        return chosen;
+    };
+    const graphs::MeasuredChoice choice{pick(g.measuredWater, waterItems, "measured-water"),
+                                        pick(g.measuredSediment, sedimentItems,
+                                             "measured-sediment")};
+    const auto comparison = graphs::compareWithMeasured(page, run.output.runFile,
+                                                        std::size_t(g.chart - 1), measured, choice);
+    if (!comparison) {
+        context.err << context.prefix() << "the measured data hold nothing to draw there\n";
+        return int(ExitError);
+    }
+    return writeTwoCharts(context, g, graphs::measuredComparisonToJson(*comparison),
+                          comparison->captions, comparison->water, comparison->sediment);
 }
 
 // Applies the selector options to an opened page; throws UsageError for an unknown option or
@@ -247,6 +329,12 @@ int graphCommand(CommandContext &context)
         }
         return writeComparison(context, *dm, prompter, g, *page, run);
     }
+    if (!g.measured.isEmpty()) {
+        if (prompter.count > before) {
+            return int(ExitError);
+        }
+        return writeMeasuredComparison(context, prompter, g, *page, run);
+    }
     QString error;
     if (!app::saveGraphPicture(*page, run.identification, g.out, g.size, g.blackAndWhite,
                                error)) {
@@ -308,7 +396,18 @@ const CommandRegistration graphRegistration(
                   QStringLiteral("Compare the chart with the same chart of another run."),
                   QStringLiteral("RUNID")),
       valueOption(QStringLiteral("chart"),
-                  QStringLiteral("The chart compared, from 1 (default 1)."), QStringLiteral("N"))},
+                  QStringLiteral("The chart compared, from 1 (default 1)."), QStringLiteral("N")),
+      valueOption(QStringLiteral("measured"),
+                  QStringLiteral("A measured water or sediment data file; give both."),
+                  QStringLiteral("FILE")),
+      valueOption(QStringLiteral("measured-water"),
+                  QStringLiteral("Measured water distance (f(t)) or sample time (f(x)); default "
+                                 "the first."),
+                  QStringLiteral("TEXT")),
+      valueOption(QStringLiteral("measured-sediment"),
+                  QStringLiteral("Measured depth layer, as \"0.01 - 0.03\" (f(t)), or time "
+                                 "(f(x)); default the first."),
+                  QStringLiteral("TEXT"))},
      graphCommand});
 
 } // namespace

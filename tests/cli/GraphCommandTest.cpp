@@ -183,3 +183,67 @@ TEST_F(GraphCommandTest, comparesAChartWithTheSameChartOfAnotherRun)
                    QStringLiteral("000000003"), QStringLiteral("--out"), path(QStringLiteral("c.json"))}),
               2);
 }
+
+TEST_F(GraphCommandTest, comparesAConcentrationChartWithMeasuredData)
+{
+    const QString water = fixture(QStringLiteral("graphs/water.dat"));
+    const QString sediment = fixture(QStringLiteral("graphs/sediment.dat"));
+    // The files in either order; the selections default to the first of each file.
+    QJsonObject doc = json({QStringLiteral("concentration-time"), QStringLiteral("--measured"),
+                            sediment, QStringLiteral("--measured"), water});
+    EXPECT_EQ(doc[QStringLiteral("caption")].toString(),
+              QStringLiteral(" Concentration of pesticide in water, f(t) "));
+    const QString folder = path(QStringLiteral("projects/Demo/keldar/"));
+    EXPECT_EQ(chart(doc, 0)[QStringLiteral("groupCaption")].toString(),
+              QStringLiteral("Run : ") + folder + QStringLiteral("000000001.cwa,  at distance: 0 "));
+    EXPECT_EQ(chart(doc, 1)[QStringLiteral("groupCaption")].toString(),
+              QStringLiteral("Run : ") + folder +
+                  QStringLiteral("000000001.cw*,  at distance: 0 - 0.01 "));
+    const QJsonArray series = chart(doc, 0)[QStringLiteral("series")].toArray();
+    ASSERT_GE(series.size(), 3);
+    EXPECT_EQ(series[1].toObject()[QStringLiteral("title")].toString(),
+              QStringLiteral("Measured 0 m"));
+
+    doc = json({QStringLiteral("concentration-distance"), QStringLiteral("--measured"), water,
+                QStringLiteral("--measured"), sediment, QStringLiteral("--measured-water"),
+                QStringLiteral("06-01-1981 13:00:00")});
+    EXPECT_TRUE(doc[QStringLiteral("depthMode")].toBool());
+    EXPECT_EQ(chart(doc, 0)[QStringLiteral("series")].toArray()[1].toObject()[QStringLiteral(
+                  "title")]
+                  .toString(),
+              QStringLiteral("Measured 06-01-1981 13:00:00"));
+
+    const QString target = path(QStringLiteral("m.json"));
+    const auto graph = [&](const QStringList &more) {
+        return run(QStringList{QStringLiteral("graph"), QStringLiteral("000000001"),
+                               QStringLiteral("concentration-time")} +
+                   more + QStringList{QStringLiteral("--out"), target});
+    };
+    EXPECT_EQ(graph({QStringLiteral("--measured"), water}), 2); // a sediment file is needed
+    EXPECT_EQ(graph({QStringLiteral("--measured"), water, QStringLiteral("--measured"), sediment,
+                     QStringLiteral("--measured-water"), QStringLiteral("7")}),
+              2);
+    EXPECT_NE(err.str().find("the items are: 0, 100"), std::string::npos) << err.str();
+    EXPECT_EQ(graph({QStringLiteral("--measured"), water, QStringLiteral("--measured"),
+                     path(QStringLiteral("gone.dat"))}),
+              1);
+    EXPECT_NE(err.str().find("Unable to find the file : " + path(QStringLiteral("gone.dat")).toStdString()),
+              std::string::npos)
+        << err.str();
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_EQ(run({QStringLiteral("graph"), QStringLiteral("000000001"),
+                   QStringLiteral("water-mass-flux"), QStringLiteral("--measured"), water,
+                   QStringLiteral("--measured"), sediment, QStringLiteral("--out"), target}),
+              2);
+}
+
+TEST_F(GraphCommandTest, aFailedWriteIsAnErrorAndLeavesNoFile)
+{
+    const QString target = path(QStringLiteral("missing-folder/g.json"));
+    EXPECT_EQ(run({QStringLiteral("graph"), QStringLiteral("000000001"),
+                   QStringLiteral("distribution"), QStringLiteral("--out"), target}),
+              1);
+    EXPECT_NE(err.str().find("Cannot write '" + target.toStdString() + "'"), std::string::npos)
+        << err.str();
+    EXPECT_FALSE(QFile::exists(target));
+}

@@ -176,7 +176,13 @@ QValueAxis *makeAxis(const graphs::Axis &model, const Range &data, const QFont &
     // Ticks at round values from 0, whatever the range (a fixed range is often 1.1 x the data).
     axis->setTickType(QValueAxis::TicksDynamic);
     axis->setTickAnchor(0.0);
-    axis->setTickInterval(niceStep(axis->max() - axis->min()));
+    const double range = axis->max() - axis->min();
+    // A chosen step is kept unless it would crowd the axis with ticks.
+    axis->setTickInterval(model.increment > 0 && range / model.increment <= 1000.0
+                              ? model.increment
+                              : niceStep(range));
+    axis->setMinorTickCount(model.minorTicks);
+    axis->setMinorGridLineVisible(model.minorTicks > 0);
     return axis;
 }
 
@@ -225,16 +231,21 @@ std::unique_ptr<QChart> buildChart(const ChartModel &model, const ChartLook &loo
         case SeriesKind::Line:
         case SeriesKind::Points: {
             QXYSeries *xy = nullptr;
+            if (!s.lineVisible && !s.markersVisible) {
+                continue; // markers only, and markers off: nothing to draw
+            }
             if (s.kind == SeriesKind::Points) {
                 auto *scatter = new QScatterSeries;
-                scatter->setMarkerSize(8);
+                scatter->setMarkerSize(s.markerSize > 0 ? s.markerSize : 8);
                 scatter->setColor(colour);
                 scatter->setBorderColor(colour);
                 xy = scatter;
             } else {
                 auto *line = new QLineSeries;
-                line->setPen(QPen(colour, 1.5));
-                const int size = std::max(4, 2 * std::max(s.markerWidth, s.markerHeight));
+                line->setPen(s.lineVisible ? QPen(colour, 1.5) : QPen(Qt::NoPen));
+                const int size = s.markerSize > 0
+                                     ? s.markerSize
+                                     : std::max(4, 2 * std::max(s.markerWidth, s.markerHeight));
                 line->setPointsVisible(s.markersVisible);
                 line->setMarkerSize(size);
                 if (s.markersVisible) { // a light marker is drawn whatever the points flag says
@@ -356,7 +367,7 @@ std::unique_ptr<QChart> buildChart(const ChartModel &model, const ChartLook &loo
 
     QLegend *legend = chart->legend();
     legend->setVisible(look.showLegend && model.legendVisible);
-    legend->setAlignment(Qt::AlignRight);
+    legend->setAlignment(look.legendBottom ? Qt::AlignBottom : Qt::AlignRight);
     QFont legendFont = model.legendMonospace ? QFont(QStringLiteral("Courier New"), 9)
                                              : QFont(QStringLiteral("Arial"), 9);
     if (model.legendMonospace) {

@@ -16,6 +16,7 @@ struct ChartLook
     bool showLegend = true;      ///< false: the window shows its own legend with check boxes
     QString title;               ///< shown above the chart (printing, export); empty: the model's
     bool boldTitle = false;
+    bool legendBottom = false;   ///< the legend below the plot (zoom window) instead of beside it
 };
 
 /// Builds a Qt chart that draws `model`: lines, stacked areas (drawn between the running sums),

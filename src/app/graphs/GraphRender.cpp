@@ -2,8 +2,11 @@
 
 #include "core/graphs/ChartJson.h"
 #include "core/graphs/PageGeometry.h"
+#include "core/shell/Errors.h"
+#include "core/shell/TextFiles.h"
 #include "core/shell/Version.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGraphicsScene>
@@ -11,7 +14,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QSaveFile>
+#include <QBuffer>
 #include <QSvgGenerator>
 
 namespace keldar::app {
@@ -91,6 +94,44 @@ void paintSheetCharts(QPainter &painter, const QRect &area, const Sheet &sheet)
     }
 }
 
+void paintIdentification(QPainter &painter, const QFont &font, int x0,
+                         const std::array<int, 3> &rowTops, const graphs::RunIdentification &run)
+{
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const QFontMetrics fm(font, painter.device());
+    // The identification block: three rows of label and value pairs.
+    const QStringList leftLabels = {QStringLiteral("Project"), QStringLiteral("RunID"),
+                                    QStringLiteral("Substance")};
+    const QStringList rightLabels = {QStringLiteral("Location"), QStringLiteral("Water body"),
+                                     QStringLiteral("Crop")};
+    const QStringList leftValues = {QStringLiteral(": ") + run.project,
+                                    QStringLiteral(": ") + run.runId,
+                                    QStringLiteral(": ") + run.substance};
+    const QStringList rightValues = {QStringLiteral(": ") + run.location,
+                                     QStringLiteral(": ") + run.waterBody,
+                                     QStringLiteral(": ") + run.crop};
+    const auto widest = [&](const QStringList &texts) {
+        int w = 0;
+        for (const QString &t : texts) {
+            w = std::max(w, fm.horizontalAdvance(t));
+        }
+        return w;
+    };
+    const graphs::IdBlockColumns c = graphs::idBlockColumns(
+        x0, widest(leftLabels), widest(leftValues), widest(rightLabels));
+    for (int row = 0; row < 3; ++row) {
+        const int y = rowTops[std::size_t(row)] + fm.ascent();
+        painter.drawText(c.leftLabel, y, leftLabels[row]);
+        painter.drawText(c.leftValue, y, leftValues[row]);
+        painter.drawText(c.rightLabel, y, rightLabels[row]);
+        painter.drawText(c.rightValue, y, rightValues[row]);
+    }
+
+    painter.restore();
+}
+
 void paintPrintPage(QPainter &painter, const QRect &paper, const Sheet &sheet,
                     const graphs::RunIdentification &run, const QDateTime &printedAt)
 {
@@ -128,32 +169,11 @@ void paintPrintPage(QPainter &painter, const QRect &paper, const Sheet &sheet,
     rightAligned(1, printedAt.toString(QStringLiteral("dd-MM-yyyy hh:mm:ss")));
     rightAligned(2, shell::modelVersionText() + QStringLiteral(" and ") + shell::guiVersionText());
 
-    // The identification block: three rows of label and value pairs.
-    const QStringList leftLabels = {QStringLiteral("Project"), QStringLiteral("RunID"),
-                                    QStringLiteral("Substance")};
-    const QStringList rightLabels = {QStringLiteral("Location"), QStringLiteral("Water body"),
-                                     QStringLiteral("Crop")};
-    const QStringList leftValues = {QStringLiteral(": ") + run.project,
-                                    QStringLiteral(": ") + run.runId,
-                                    QStringLiteral(": ") + run.substance};
-    const QStringList rightValues = {QStringLiteral(": ") + run.location,
-                                     QStringLiteral(": ") + run.waterBody,
-                                     QStringLiteral(": ") + run.crop};
-    const auto widest = [&](const QStringList &texts) {
-        int w = 0;
-        for (const QString &t : texts) {
-            w = std::max(w, fm.horizontalAdvance(t));
-        }
-        return w;
-    };
-    const graphs::IdBlockColumns c = graphs::idBlockColumns(
-        g.left, widest(leftLabels), widest(leftValues), widest(rightLabels));
-    for (int row = 0; row < 3; ++row) {
-        const int y = graphs::footerRowY(H, h, row + 1) + fm.ascent();
-        painter.drawText(c.leftLabel, y, leftLabels[row]);
-        painter.drawText(c.leftValue, y, leftValues[row]);
-        painter.drawText(c.rightLabel, y, rightLabels[row]);
-        painter.drawText(c.rightValue, y, rightValues[row]);
+    if (sheet.identification) {
+        paintIdentification(painter, small, g.left,
+                            {graphs::footerRowY(H, h, 1), graphs::footerRowY(H, h, 2),
+                             graphs::footerRowY(H, h, 3)},
+                            run);
     }
 
     for (std::size_t i = 0; i < sheet.charts.size() && i < g.charts.size(); ++i) {
@@ -167,18 +187,44 @@ void paintPrintPage(QPainter &painter, const QRect &paper, const Sheet &sheet,
     painter.restore();
 }
 
+QString chartSavedMessage(const QString &file)
+{
+    return QStringLiteral("Chart saved to \" ") + file + QStringLiteral(" \"");
+}
+
+QString withPictureSuffix(const QString &path, const QString &suffix)
+{
+    const QFileInfo info(path);
+    return info.dir().filePath(info.completeBaseName() + QLatin1Char('.') + suffix);
+}
+
+bool mayReplacePicture(Prompter &prompter, const QString &file, const QString &asked)
+{
+    if (file == asked || !QFileInfo::exists(file)) {
+        return true;
+    }
+    return prompter.ask(MessageKind::Confirmation,
+                        QLatin1Char('\'') + file +
+                            QStringLiteral("' already exists. Do you want to replace it?"),
+                        {Button::Yes, Button::No}, Button::No) == Button::Yes;
+}
+
+bool saveGraphBytes(const QString &path, const QByteArray &bytes, QString &error)
+{
+    try {
+        shell::commitFile(path, bytes);
+        return true;
+    } catch (const Error &e) {
+        error = QStringLiteral("Cannot write '") + path + QStringLiteral("': ") + e.message();
+        return false;
+    }
+}
+
 bool saveGraphPicture(const graphs::GraphPage &page, const graphs::RunIdentification &run,
                       const QString &path, QSize size, bool blackAndWhite, QString &error)
 {
     if (QFileInfo(path).suffix().toLower() == QLatin1String("json")) {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(graphs::graphPageToJson(page)) < 0 ||
-            !file.commit()) {
-            error = QStringLiteral("Cannot write '") + path + QStringLiteral("': ") +
-                    file.errorString();
-            return false;
-        }
-        return true;
+        return saveGraphBytes(path, graphs::graphPageToJson(page), error);
     }
     Sheet sheet = sheetOf(page, blackAndWhite);
     return saveSheetPicture(sheet, run, path, size, error);
@@ -194,11 +240,10 @@ bool saveSheetPicture(const Sheet &sheet, const graphs::RunIdentification &run,
                 QStringLiteral("': use .png, .bmp, .svg, .pdf or .json");
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("Cannot write '") + path + QStringLiteral("': ") + file.errorString();
-        return false;
-    }
+    // The picture is made in memory first; only a complete one replaces the file.
+    QByteArray bytes;
+    QBuffer file(&bytes);
+    file.open(QIODevice::WriteOnly);
     const QRect area(QPoint(0, 0), size);
     if (bitmap) {
         QImage image(size, QImage::Format_ARGB32_Premultiplied);
@@ -231,11 +276,8 @@ bool saveSheetPicture(const Sheet &sheet, const graphs::RunIdentification &run,
         paintPrintPage(painter, QRect(QPoint(0, 0), QSize(pdf.width(), pdf.height())), sheet, run,
                        QDateTime::currentDateTime());
     }
-    if (!file.commit()) {
-        error = QStringLiteral("Cannot write '") + path + QStringLiteral("': ") + file.errorString();
-        return false;
-    }
-    return true;
+    file.close();
+    return saveGraphBytes(path, bytes, error);
 }
 
 } // namespace keldar::app

@@ -2,18 +2,24 @@
 
 #include "app/graphs/GraphChartView.h"
 #include "app/graphs/GraphPrinting.h"
+#include "core/graphs/RunComparison.h"
 #include "app/graphs/TGraphForm.h"
 #include "app/graphs/TfrmSelectTimestep.h"
 #include "app/projects/WaitCursor.h"
 #include "app/widgets/ErrorDisplay.h"
 
+#include "core/graphs/ReadProgress.h"
+
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -60,6 +66,24 @@ GraphWindow::GraphWindow(graphs::GraphKind kind, const graphs::RunContext &run,
     setWindowTitle(m_page->caption());
     {
         const WaitCursor busy; // restored also when reading fails
+        // Large files show how far reading has come and may be cancelled; the dialog appears
+        // only when reading takes a while.
+        QProgressDialog progress(QStringLiteral("Reading the output files ..."),
+                                 QStringLiteral("Cancel"), 0, 1000, parent);
+        progress.setObjectName(QStringLiteral("dlgReadProgress"));
+        progress.setWindowTitle(m_page->caption());
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(400);
+        progress.setAutoReset(false);
+        QShortcut escape(QKeySequence::Cancel, &progress); // Escape cancels as the button does
+        connect(&escape, &QShortcut::activated, &progress, &QProgressDialog::cancel);
+        const graphs::ReadProgress reading(
+            [&progress](const QString &path, qint64 done, qint64 total) {
+                progress.setLabelText(QStringLiteral("Reading ") + path + QStringLiteral(" ..."));
+                progress.setValue(total > 0 ? static_cast<int>(done * 1000 / total) : 0);
+                QApplication::processEvents();
+                return !progress.wasCanceled();
+            });
         m_page->open(m_run);
     }
 
@@ -140,6 +164,15 @@ QWidget *GraphWindow::makePanel(std::size_t chart)
         m_selectors.push_back(combo);
     }
     top->addStretch();
+    if (graphs::compareChartOf(m_page->kind(), chart)) {
+        auto *button = new QPushButton(QStringLiteral("Compare"), box);
+        button->setObjectName(QStringLiteral("btnCompare") + c.name);
+        button->setAutoDefault(false);
+        button->setVisible(m_dialogs != nullptr);
+        connect(button, &QPushButton::clicked, this, [this, chart] { compare(chart); });
+        top->addWidget(button);
+        m_compareButtons.push_back(button);
+    }
     auto *magnify = new QToolButton(box);
     magnify->setObjectName(QStringLiteral("btnZoom") + c.name);
     magnify->setText(QStringLiteral("Zoom"));
@@ -261,6 +294,22 @@ void GraphWindow::zoom(std::size_t chart)
     TGraphForm form(c.model, m_page->zoomCaption(chart), m_run.identification,
                     c.blackAndWhiteOption, m_blackAndWhite, m_prompter, this);
     form.exec();
+}
+
+void GraphWindow::setComparisonDialogs(std::shared_ptr<ComparisonDialogs> dialogs)
+{
+    m_dialogs = std::move(dialogs);
+    for (QPushButton *button : m_compareButtons) {
+        button->setVisible(m_dialogs != nullptr);
+    }
+}
+
+void GraphWindow::compare(std::size_t chart)
+{
+    if (m_dialogs == nullptr) {
+        return;
+    }
+    runComparisonCycle(*m_page, chart, m_run, *m_dialogs, m_prompter, m_measured);
 }
 
 void GraphWindow::print()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/graphs/ComparisonCycle.h"
 #include "core/graphs/GraphPages.h"
 #include "core/graphs/GraphRun.h"
 #include "core/shell/Prompter.h"
@@ -11,6 +12,7 @@
 class QCheckBox;
 class QComboBox;
 class QListWidget;
+class QPushButton;
 
 namespace keldar::app {
 
@@ -28,12 +30,20 @@ class GraphWindow : public QDialog
 
 public:
     /// `blackAndWhite` is the graph choice's print setting, read when printing. Messages go to
-    /// `prompter`; both must outlive the window. Conversion errors of the files throw.
+    /// `prompter`; both must outlive the window. Conversion errors of the files throw; reading
+    /// large files shows a progress dialog whose Cancel throws graphs::ReadCancelled.
     GraphWindow(graphs::GraphKind kind, const graphs::RunContext &run, Prompter &prompter,
                 const bool &blackAndWhite, QWidget *parent = nullptr);
     ~GraphWindow() override;
 
     graphs::GraphPage &page() { return *m_page; }
+
+    /// The dialogs of the comparison cycle; the "Compare" buttons show only once they are set.
+    void setComparisonDialogs(std::shared_ptr<ComparisonDialogs> dialogs);
+    /// Runs the comparison cycle of chart `chart` (its "Compare" button).
+    void compare(std::size_t chart);
+    /// The measured files and choices remembered by this window.
+    const MeasuredMemory &measuredMemory() const { return m_measured; }
 
 private:
     QWidget *makePanel(std::size_t chart);
@@ -53,6 +63,9 @@ private:
     std::vector<QListWidget *> m_legends; ///< nullptr for charts without check boxes
     std::vector<QComboBox *> m_selectors;
     QCheckBox *m_showMarkers = nullptr;
+    std::vector<QPushButton *> m_compareButtons;
+    std::shared_ptr<ComparisonDialogs> m_dialogs;
+    MeasuredMemory m_measured;
     bool m_filling = false;
 };
 

@@ -1,6 +1,7 @@
 #include "app/graphs/TfrmGraphChoice.h"
 
 #include "app/graphs/GraphWindow.h"
+#include "app/graphs/TfrmSelectCompareRun.h"
 #include "app/projects/WaitCursor.h"
 #include "app/widgets/ErrorDisplay.h"
 #include "core/graphs/GraphPages.h"
@@ -60,6 +61,13 @@ TfrmGraphChoice::TfrmGraphChoice(graphs::RunContext run, Prompter &prompter, QWi
     setFixedSize(sizeHint());
 }
 
+TfrmGraphChoice::TfrmGraphChoice(graphs::RunContext run, Prompter &prompter, db::TdmKeldar &dm,
+                                 QWidget *parent)
+    : TfrmGraphChoice(std::move(run), prompter, parent)
+{
+    m_dm = &dm;
+}
+
 void TfrmGraphChoice::bbtOKClick()
 {
     const int selected = m_types->checkedId();
@@ -76,6 +84,10 @@ void TfrmGraphChoice::bbtOKClick()
     if (!made) {
         return; // the error has been shown
     }
+    if (m_dm != nullptr) {
+        window->setComparisonDialogs(
+            std::make_shared<WindowComparisonDialogs>(*m_dm, m_prompter, window.get()));
+    }
     window->exec();
 }
 
@@ -87,7 +99,7 @@ void showGraphChoice(db::TdmKeldar &dm, Prompter &prompter, QWidget *parent)
         run = graphs::runContextOf(txw::LoadCurrentRunInput(dm));
     });
     if (loaded) {
-        TfrmGraphChoice choice(std::move(run), prompter, parent);
+        TfrmGraphChoice choice(std::move(run), prompter, dm, parent);
         choice.exec();
     }
 }

@@ -23,6 +23,10 @@ class TfrmGraphChoice : public QDialog
 public:
     /// Messages go to `prompter`, which must outlive the window.
     TfrmGraphChoice(graphs::RunContext run, Prompter &prompter, QWidget *parent = nullptr);
+    /// With the database, the graph windows offer comparisons with other runs (their "Compare"
+    /// buttons); `dm` must outlive the window.
+    TfrmGraphChoice(graphs::RunContext run, Prompter &prompter, db::TdmKeldar &dm,
+                    QWidget *parent = nullptr);
 
     /// Opens the window of the selected graph (the View button).
     void bbtOKClick();
@@ -33,6 +37,7 @@ private:
     QButtonGroup *m_types = nullptr;
     QCheckBox *m_blackAndWhite = nullptr;
     bool m_printBlackAndWhite = true;
+    db::TdmKeldar *m_dm = nullptr;
 };
 
 /// Opens the graph choice for the current run of `dm` (its water body and sediment give the

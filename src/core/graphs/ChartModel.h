@@ -50,6 +50,8 @@ struct Series
     bool inLegend = true;
     bool filled = false;         ///< areas: filled; false for the plain "Remaining" line
     bool markersVisible = false; ///< the windows' "Show markers" box
+    bool lineVisible = true;     ///< false: markers only (the zoom window's marker copies)
+    int markerSize = 0;          ///< pixels; 0: the size that suits the marker width and height
     int markerWidth = 2;
     int markerHeight = 2;
     int errorBarEndWidth = 0; ///< pixels of the bar ends of error bars
@@ -85,6 +87,8 @@ struct Axis
     bool visible = true;
     bool inverted = false;
     bool roundFirstLabel = false;
+    double increment = 0.0; ///< major tick step; 0: chosen to suit the range
+    int minorTicks = 0;     ///< minor ticks between two major ones; 0: none shown
 };
 
 /// A chart without any toolkit: what the graph windows draw.

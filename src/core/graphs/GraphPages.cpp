@@ -232,6 +232,30 @@ public:
 
     const TGraphConcentrationTime &loader() const { return m_loader; }
 
+    std::optional<ChartModel> comparisonChart(std::size_t chart, int item,
+                                              std::optional<ModelTime>) override
+    {
+        if (chart >= m_charts.size() || item < 0 || item >= m_selectors[chart].items.size()) {
+            return std::nullopt;
+        }
+        ChartModel model = m_charts[chart].model;
+        model.series.clear();
+        const bool drawn = chart == 0 ? m_loader.PlotWaterConcentrationTime(item + 1, model)
+                                      : m_loader.PlotSedimentConcentrationTime(item + 1, model);
+        if (!drawn) {
+            return std::nullopt;
+        }
+        model.left.automatic = false;
+        ScaleLeftAxisToData(model);
+        return model;
+    }
+
+    std::optional<ModelTime> waterStartTime() const override { return m_loader.WaterStartTime(); }
+    std::optional<ModelTime> sedimentStartTime() const override
+    {
+        return m_loader.SedimentStartTime();
+    }
+
 private:
     void plot(std::size_t chart)
     {
@@ -357,10 +381,42 @@ public:
 
     const TGraphConcentrationDistance &loader() const { return m_loader; }
 
-private:
-    void scaleWaterChart()
+    // The other run's profile at `time` is drawn into an empty holder as its series 0; a
+    // sediment chart then shows the depth profile of that time at the position of `item`.
+    std::optional<ChartModel> comparisonChart(std::size_t chart, int item,
+                                              std::optional<ModelTime> time) override
     {
-        ChartModel &water = m_charts[0].model;
+        if (chart >= m_charts.size() || !time) {
+            return std::nullopt;
+        }
+        ChartModel holder = m_charts[0].model;
+        holder.series.clear();
+        if (!m_loader.PlotWaterProfile(0, holder, *time)) {
+            return std::nullopt;
+        }
+        if (chart == 0) {
+            scaleWaterChart(holder);
+            return holder;
+        }
+        const std::vector<double> positions = m_loader.SedimentPositions();
+        if (item < 0 || static_cast<std::size_t>(item) >= positions.size()) {
+            return std::nullopt;
+        }
+        ChartModel sediment = m_charts[chart].model;
+        sediment.series.clear();
+        if (!m_loader.PlotSedimentProfiles(holder, sediment,
+                                           positions[static_cast<std::size_t>(item)])) {
+            return std::nullopt;
+        }
+        ScaleLeftAxisToData(sediment);
+        return sediment;
+    }
+
+private:
+    void scaleWaterChart() { scaleWaterChart(m_charts[0].model); }
+
+    void scaleWaterChart(ChartModel &water) const
+    {
         ScaleLeftAxisToData(water);
         if (m_run.totalLength) {
             water.bottom.automatic = false;
@@ -608,6 +664,15 @@ void GraphPage::setSeriesActive(std::size_t chart, std::size_t series, bool acti
 bool GraphPage::chooseTime(std::size_t, ModelTime)
 {
     return false;
+}
+
+std::optional<ChartModel> GraphPage::comparisonChart(std::size_t chart, int,
+                                                    std::optional<ModelTime>)
+{
+    if (chart >= m_charts.size()) {
+        return std::nullopt;
+    }
+    return m_charts[chart].model;
 }
 
 QString GraphPage::zoomCaption(std::size_t chart) const

@@ -94,6 +94,16 @@ public:
     /// changed.
     virtual bool chooseTime(std::size_t series, ModelTime time);
 
+    /// Chart `chart` drawn as the comparison chart of another run's window: with list item
+    /// `item` (0-based) of the chart's own selector, or for the f(x) charts with the profile at
+    /// output time `time` (and, for a sediment chart, the position of item `item`). Nothing when
+    /// the choice gives no graph. The page's own charts stay as they are.
+    virtual std::optional<ChartModel> comparisonChart(std::size_t chart, int item,
+                                                      std::optional<ModelTime> time);
+    /// Origins of the measured data in a comparison: the first times of the groups drawn last.
+    virtual std::optional<ModelTime> waterStartTime() const { return std::nullopt; }
+    virtual std::optional<ModelTime> sedimentStartTime() const { return std::nullopt; }
+
     /// The zoom caption of chart `chart`, with the current selection where it names one.
     virtual QString zoomCaption(std::size_t chart) const;
     /// The title printed above chart `chart`.

@@ -325,7 +325,8 @@ void writeWaterConcentration(Writer &w, const SyntheticOptions &o, Random &rnd)
         const ModelTime t = timeOf(o, h);
         const double p = pulse(h);
         for (int s = 1; s <= o.segments; ++s) {
-            const double c = p * (1.0 - 0.02 * s) * (0.95 + 0.1 * rnd.next());
+            // Lower downstream, but never below zero however many segments there are.
+            const double c = p * std::exp(-0.02 * (s - 1)) * (0.95 + 0.1 * rnd.next());
             w.stamp(t);
             w.fix(h / 24.0, 5, 12);
             w.integer(s, 5);

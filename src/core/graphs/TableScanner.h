@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/graphs/ReadProgress.h"
 #include "core/graphs/Conversion.h"
 #include "core/graphs/ModelTime.h"
 #include "core/graphs/TextFile.h"
@@ -102,6 +103,7 @@ ScanResult scanTable(const QString &path, const TableLayout &layout, QStringList
         std::string_view raw;
         DataLine line;
         bool reserved = false;
+        int sinceReport = 0;
         while (file.nextRawLine(raw)) {
             line.count = splitTokens(raw, line.tokens.data(), layout.tokensNeeded);
             if (line.count == 0) {
@@ -121,6 +123,12 @@ ScanResult scanTable(const QString &path, const TableLayout &layout, QStringList
             }
             if (!onLine(line)) {
                 break;
+            }
+            if (++sinceReport == ReadProgress::linesPerReport) {
+                sinceReport = 0;
+                const qint64 done = file.position();
+                ReadProgress::report(path, done,
+                                     done + file.remainingBytes());
             }
         }
     } catch (const ConversionError &e) {

@@ -155,7 +155,8 @@ TEST_F(GraphWindowsTest, zoomMarkersAndPrinting)
         zoomed = true;
         EXPECT_EQ(zoom.windowTitle(),
                   QStringLiteral(" Positive terms of mass balance of pesticide in water layer "));
-        EXPECT_EQ(zoom.model().series.size(), 4U); // active series only
+        // Active series only: three areas once, the line as line, markers and legend entry.
+        EXPECT_EQ(zoom.model().series.size(), 6U);
         EXPECT_TRUE(child<QCheckBox>(zoom, QStringLiteral("ChckBlackWhite"))->isChecked());
         child<QPushButton>(zoom, QStringLiteral("btnClipboard"))->click();
         zoom.reject();
