@@ -1,4 +1,5 @@
 #include "app/editors/CodeNameDialog.h"
+#include "app/widgets/DialogButtons.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -40,11 +41,7 @@ CodeNameDialog::CodeNameDialog(QWidget *parent) : QDialog(parent)
     m_name->setMinimumWidth(260);
     m_codeLabel->setBuddy(m_code);
     m_nameLabel->setBuddy(m_name);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOK"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox *buttons = okCancelButtons(this);
 
     auto *layout = new QGridLayout(this);
     layout->addWidget(m_codeLabel, 0, 0);

@@ -1,5 +1,6 @@
 #include "app/editors/InitialConditionsWindow.h"
 
+#include "app/widgets/DialogButtons.h"
 #include "app/widgets/ErrorDisplay.h"
 #include "core/database/DataSet.h"
 #include "core/database/EditRules.h"
@@ -54,11 +55,7 @@ InitialConditionsWindow::InitialConditionsWindow(db::TdmKeldar &dm, Prompter &pr
                               QStringLiteral("Initial concentration (µg/dm³)")}),
                    QStringLiteral("Sediment"));
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOK"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox *buttons = okCancelButtons(this);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs, 1);
     layout->addWidget(buttons);

@@ -1,5 +1,6 @@
 #include "app/editors/OutputFilesWindow.h"
 
+#include "app/widgets/DialogButtons.h"
 #include "app/widgets/ErrorDisplay.h"
 #include "core/calc/PrepareCurrentRun.h"
 #include "core/database/DataSet.h"
@@ -105,11 +106,7 @@ OutputFilesWindow::OutputFilesWindow(db::TdmKeldar &dm, Prompter &prompter, QWid
         ++index;
     }
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOK"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox *buttons = okCancelButtons(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(presets);

@@ -1,5 +1,6 @@
 #include "app/editors/WaterBodyEditor.h"
 
+#include "app/widgets/DialogButtons.h"
 #include "app/widgets/ErrorDisplay.h"
 #include "core/database/DataSet.h"
 #include "core/database/ModuleState.h"
@@ -168,11 +169,7 @@ SegmentsDialog::SegmentsDialog(db::TdmKeldar &dm, Prompter &prompter, DataSet &w
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("No. of Segments:"), m_segments);
     form->addRow(QStringLiteral("Segment length (m) :"), m_length);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOK"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox *buttons = okCancelButtons(this);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);

@@ -1,4 +1,5 @@
 #include "app/graphs/TfrmSelectAnything.h"
+#include "app/widgets/DialogButtons.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -24,11 +25,7 @@ TfrmSelectAnything::TfrmSelectAnything(const QString &caption, const QString &ti
     }
     label->setBuddy(m_list);
     connect(m_list, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOK"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox *buttons = okCancelButtons(this);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addWidget(m_list, 1);

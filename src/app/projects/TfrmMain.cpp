@@ -47,10 +47,22 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <initializer_list>
+#include <utility>
 
 namespace keldar::app {
 
 namespace {
+
+/// Closes and opens the named data sets again, so that they show what an editor changed.
+void reopenDataSets(db::TdmKeldar &dm, std::initializer_list<const char *> names)
+{
+    for (const char *name : names) {
+        db::DataSet &table = dm.dataSet(QString::fromLatin1(name));
+        table.close();
+        table.open();
+    }
+}
 
 /// The progress dialog's text: the run being prepared, then how many runs are done, going on
 /// and waiting, and which are going on.
@@ -159,20 +171,17 @@ TfrmMain::TfrmMain(const RunBrowserEnvironment &environment, QWidget *parent)
     layout->addWidget(toolBar);
     layout->addWidget(buildBrowseGroup(), 2);
     m_editor = new RunEditor(m_env, this);
-    if (auto *locations = m_editor->findChild<QPushButton *>(QStringLiteral("btnLocations"))) {
-        locations->setEnabled(true);
-        locations->setToolTip(QString());
-        connect(locations, &QPushButton::clicked, this, &TfrmMain::btnLocationsClick);
-    }
-    if (auto *substances = m_editor->findChild<QPushButton *>(QStringLiteral("btnSubstances"))) {
-        substances->setEnabled(true);
-        substances->setToolTip(QString());
-        connect(substances, &QPushButton::clicked, this, &TfrmMain::btnSubstancesClick);
-    }
-    if (auto *schemes = m_editor->findChild<QPushButton *>(QStringLiteral("btnApplicationSchemes"))) {
-        schemes->setEnabled(true);
-        schemes->setToolTip(QString());
-        connect(schemes, &QPushButton::clicked, this, &TfrmMain::btnApplicationSchemesClick);
+    // The run editor's "..." buttons open the scenario editors, which this window drives.
+    const std::pair<const char *, void (TfrmMain::*)()> editorButtons[] = {
+        {"btnLocations", &TfrmMain::btnLocationsClick},
+        {"btnSubstances", &TfrmMain::btnSubstancesClick},
+        {"btnApplicationSchemes", &TfrmMain::btnApplicationSchemesClick}};
+    for (const auto &[name, handler] : editorButtons) {
+        if (auto *button = m_editor->findChild<QPushButton *>(QLatin1String(name))) {
+            button->setEnabled(true);
+            button->setToolTip(QString());
+            connect(button, &QPushButton::clicked, this, handler);
+        }
     }
     layout->addWidget(m_editor, 3);
     connect(m_editor, &RunEditor::viewErrorFileRequested, this, &TfrmMain::mniErrorFileClick);
@@ -845,16 +854,22 @@ void TfrmMain::mniAboutClick()
     about.exec();
 }
 
-void TfrmMain::btnLocationsClick()
+bool TfrmMain::readyForEditor()
 {
     if (!hasRuns() || m_calculationBusy) {
+        return false;
+    }
+    db::TdmKeldar &dm = m_env.dm;
+    return guarded([&dm] { dm.PostIfEditing(dm.dataSet(QStringLiteral("qryRuns"))); });
+}
+
+void TfrmMain::btnLocationsClick()
+{
+    if (!readyForEditor()) {
         return;
     }
     db::TdmKeldar &dm = m_env.dm;
     db::DataSet &runs = dm.dataSet(QStringLiteral("qryRuns"));
-    if (!guarded([&] { dm.PostIfEditing(runs); })) {
-        return;
-    }
     const QVariant runId = runs.value(QStringLiteral("RunID"));
     {
         LocationEditor editor(dm, m_env.prompter, this);
@@ -874,11 +889,7 @@ void TfrmMain::btnLocationsClick()
         combination.close();
         combination.setParam(QStringLiteral("pCode"), runs.value(QStringLiteral("LocationCode")));
         combination.open();
-        for (const char *name : {"tblLocationxWaterBody", "tblSchemes"}) {
-            db::DataSet &table = dm.dataSet(QString::fromLatin1(name));
-            table.close();
-            table.open();
-        }
+        reopenDataSets(dm, {"tblLocationxWaterBody", "tblSchemes"});
     });
     m_editor->loadLookups();
     currentRunChanged();
@@ -887,27 +898,15 @@ void TfrmMain::btnLocationsClick()
 
 void TfrmMain::btnSubstancesClick()
 {
-    if (!hasRuns() || m_calculationBusy) {
-        return;
-    }
     db::TdmKeldar &dm = m_env.dm;
-    db::DataSet &runs = dm.dataSet(QStringLiteral("qryRuns"));
-    if (!guarded([&] {
-            dm.PostIfEditing(runs);
-            dm.PostIfEditing(dm.dataSet(QStringLiteral("tblProjects")));
-        })) {
+    if (!readyForEditor() ||
+        !guarded([&] { dm.PostIfEditing(dm.dataSet(QStringLiteral("tblProjects"))); })) {
         return;
     }
     showSubstanceEditor(dm, m_env.prompter, this);
     // The editor may have added, renamed or removed substances: show the list again, on the
     // run's sub-project and its substance.
-    guarded([&] {
-        for (const char *name : {"tblSubstancesLookup", "tblProjects"}) {
-            db::DataSet &table = dm.dataSet(QString::fromLatin1(name));
-            table.close();
-            table.open();
-        }
-    });
+    guarded([&] { reopenDataSets(dm, {"tblSubstancesLookup", "tblProjects"}); });
     m_editor->loadLookups();
     currentRunChanged();
     guarded([&] { db::LocateRunSubstance(dm); });
@@ -915,21 +914,15 @@ void TfrmMain::btnSubstancesClick()
 
 void TfrmMain::btnApplicationSchemesClick()
 {
-    if (!hasRuns() || m_calculationBusy) {
+    if (!readyForEditor()) {
         return;
     }
     db::TdmKeldar &dm = m_env.dm;
-    db::DataSet &runs = dm.dataSet(QStringLiteral("qryRuns"));
-    if (!guarded([&] { dm.PostIfEditing(runs); })) {
-        return;
-    }
     showApplicationSchemeEditor(
         dm, m_env.prompter, sprayDriftTools(dm, m_env.prompter, m_env.runner, m_env.paths), this);
     // The editor may have added, renamed or removed schemes: show them again.
     guarded([&] {
-        db::DataSet &schemes = dm.dataSet(QStringLiteral("tblSchemes"));
-        schemes.close();
-        schemes.open();
+        reopenDataSets(dm, {"tblSchemes"});
         dm.OpenUnfiltered(dm.dataSet(QStringLiteral("tblWaterBodies")));
     });
     m_editor->loadLookups();

@@ -93,6 +93,9 @@ private:
     void CloseScenarioTables();
     void PrepareCurrentRun();
     bool hasRuns() const;
+    /// Whether a scenario editor may open now: a run is shown, no calculation is going on and
+    /// the run's pending edit has been stored.
+    bool readyForEditor();
     void showRunFile(const QString &fileName);
     bool FormClose();
     template <typename Fn> bool guarded(Fn &&action);

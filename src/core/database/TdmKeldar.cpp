@@ -444,11 +444,11 @@ void TdmKeldar::openRunsOfProject(DataSet &runs, qint64 mapId)
 
 void TdmKeldar::openRunOfProject(DataSet &runs, qint64 mapId, const QString &runId)
 {
-    static const QString oneRunSql =
-        QStringLiteral("SELECT * FROM Runs\n"
-                       "WHERE ProjectID IN (SELECT ProjectID FROM MapxProject WHERE MapID = :mapId)\n"
-                       "AND RunID = :runId\n"
-                       "ORDER BY RunID");
+    static const QString oneRunSql = QStringLiteral(
+        "SELECT * FROM Runs\n"
+        "WHERE ProjectID IN (SELECT ProjectID FROM MapxProject WHERE MapID = :mapId)\n"
+        "AND RunID = :runId\n"
+        "ORDER BY RunID");
     runs.close();
     runs.setSql(oneRunSql);
     runs.setParam(QStringLiteral("mapId"), mapId);

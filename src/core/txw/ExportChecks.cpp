@@ -127,8 +127,9 @@ CheckOutcome CheckBeforeExport(const RunInput &input)
                       QStringLiteral("The sediment %1 was not found.").arg(highKocSedimentCode));
     }
     if (!input.outOfRange.isEmpty()) {
-        return refuse(outcome, QStringLiteral("Run %1 has values outside their ranges:\n").arg(run.RunID) +
-                                   input.outOfRange.join(QLatin1Char('\n')));
+        return refuse(outcome,
+                      QStringLiteral("Run %1 has values outside their ranges:\n").arg(run.RunID) +
+                          input.outOfRange.join(QLatin1Char('\n')));
     }
 
     if (sedimentThickness < input.simulation.ThicknessSedimentOutput - thicknessTolerance) {
