@@ -2,19 +2,23 @@
 // extension and prints its records as CSV or a JSON summary. Times print as ISO text
 // "yyyy-mm-dd hh:mm:ss"; numbers in their shortest round-trip form.
 #include "cli/Command.h"
+#include "cli/OutputSummary.h"
 #include "core/graphs/OutputFile.h"
 #include "core/graphs/OutputStream.h"
 #include "core/shell/Errors.h"
 #include "core/shell/Numbers.h"
 
 #include <algorithm>
+#include <any>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <ostream>
+#include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace keldar::cli {
@@ -109,95 +113,6 @@ std::string csvHeader(const std::vector<ColumnView> &columns)
     return text + '\n';
 }
 
-std::string jsonNumber(double value)
-{
-    return std::isfinite(value) ? shell::formatShortest(value) : std::string("null");
-}
-
-/// The smallest, largest and total value of every column, taken block by block in file order
-/// (the total adds in that order too), printed as the JSON summary.
-class SummaryBuilder
-{
-public:
-    explicit SummaryBuilder(const std::vector<ColumnView> &columns)
-    {
-        for (const ColumnView &column : columns) {
-            m_columns.push_back({column.name, column.type});
-        }
-    }
-
-    void add(const std::vector<ColumnView> &block)
-    {
-        for (std::size_t c = 0; c < m_columns.size() && c < block.size(); ++c) {
-            Column &s = m_columns[c];
-            const ColumnView &column = block[c];
-            switch (column.type) {
-            case ColumnView::Type::Time:
-                for (const graphs::ModelTime t : column.times) {
-                    s.timeLo = s.any ? std::min(s.timeLo, t) : t;
-                    s.timeHi = s.any ? std::max(s.timeHi, t) : t;
-                    s.any = true;
-                }
-                break;
-            case ColumnView::Type::Real:
-                for (const double v : column.reals) {
-                    addValue(s, v);
-                }
-                break;
-            case ColumnView::Type::Integer:
-                for (const std::int32_t v : column.integers) {
-                    addValue(s, static_cast<double>(v));
-                }
-                break;
-            }
-        }
-    }
-
-    void print(std::ostream &out, std::size_t records) const
-    {
-        out << "{\"records\": " << records << ", \"columns\": [";
-        for (std::size_t c = 0; c < m_columns.size(); ++c) {
-            const Column &s = m_columns[c];
-            out << (c == 0 ? "" : ", ") << "{\"name\": \"" << s.name << "\", ";
-            if (s.type == ColumnView::Type::Time) {
-                if (s.any) {
-                    out << "\"min\": \"" << graphs::formatIsoDateTime(s.timeLo)
-                        << "\", \"max\": \"" << graphs::formatIsoDateTime(s.timeHi)
-                        << "\", \"sum\": null}";
-                } else {
-                    out << "\"min\": null, \"max\": null, \"sum\": null}";
-                }
-            } else if (s.any) {
-                out << "\"min\": " << jsonNumber(s.lo) << ", \"max\": " << jsonNumber(s.hi)
-                    << ", \"sum\": " << jsonNumber(s.sum) << "}";
-            } else {
-                out << "\"min\": null, \"max\": null, \"sum\": 0}";
-            }
-        }
-        out << "]}\n";
-    }
-
-private:
-    struct Column
-    {
-        std::string name;
-        ColumnView::Type type;
-        bool any = false;
-        double lo = 0.0, hi = 0.0, sum = 0.0;
-        graphs::ModelTime timeLo = 0, timeHi = 0;
-    };
-
-    static void addValue(Column &s, double v)
-    {
-        s.lo = s.any ? std::min(s.lo, v) : v;
-        s.hi = s.any ? std::max(s.hi, v) : v;
-        s.sum += v;
-        s.any = true;
-    }
-
-    std::vector<Column> m_columns;
-};
-
 /// Prints a file read whole (monthly files, measured data).
 void printContents(const graphs::OutputContents &contents, bool csv, std::ostream &out)
 {
@@ -248,9 +163,12 @@ QStringList streamContents(const QString &file, graphs::OutputKind kind,
     }
     SummaryBuilder summary(columns);
     std::size_t records = 0;
-    const QStringList warnings =
-        graphs::streamOutputFile(file, options, {}, [&](const graphs::RecordChunk &chunk) {
-            summary.add(chunk.columns);
+    const QStringList warnings = graphs::streamOutputFile(
+        file, options,
+        [](graphs::RecordChunk &chunk) { chunk.figures = SummaryBuilder::partOf(chunk.columns); },
+        [&](const graphs::RecordChunk &chunk) {
+            summary.add(chunk.columns,
+                        std::any_cast<const std::vector<SummaryBuilder::Part> &>(chunk.figures));
             records += chunk.rows;
         });
     summary.print(out, records);

@@ -32,55 +32,71 @@ inline bool isDigit(char c)
 // Decimal numbers whose digits form an integer below 2^53 and whose power of ten is at most 22
 // in size are exact as a mantissa and a power; one multiplication or division then rounds
 // correctly, giving the same double as a full conversion. Everything else takes the full path.
-inline bool parseFast(std::string_view token, double &value)
+//
+// Converts the number that starts at `p`, leaving `p` where it stopped reading; true when what
+// was read is such a number. The caller decides whether the token ended there. `wholeNumber`
+// tells whether it was a sign and digits only (no point, no exponent).
+[[gnu::always_inline]] inline bool parseFastPrefix(const char *&p, const char *const end,
+                                                  double &value, bool &wholeNumber)
 {
-    const char *p = token.data();
-    const char *const end = p + token.size();
     bool negative = false;
     if (p != end && (*p == '-' || *p == '+')) {
         negative = *p == '-';
         ++p;
     }
+    // Leading zeros leave the mantissa 0, so it cannot overflow before its 20th significant
+    // digit; only a number with more than 19 digit characters needs them counted.
     std::uint64_t mantissa = 0;
-    int digits = 0;
-    int exponent = 0;
-    bool anyDigit = false;
+    const char *const intStart = p;
     while (p != end && isDigit(*p)) {
-        if (mantissa != 0 || *p != '0') {
-            if (++digits > 19) {
-                return false;
-            }
-        }
         mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
-        anyDigit = true;
         ++p;
     }
+    const char *const intEnd = p;
+    const char *fractionStart = p;
+    wholeNumber = true;
     if (p != end && *p == '.') {
+        wholeNumber = false;
         ++p;
+        fractionStart = p;
         while (p != end && isDigit(*p)) {
-            if (mantissa != 0 || *p != '0') {
-                if (++digits > 19) {
-                    return false;
-                }
-            }
             mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
-            --exponent;
-            anyDigit = true;
             ++p;
         }
     }
+    const auto fractionDigits = static_cast<int>(p - fractionStart);
+    const auto allDigits = static_cast<int>(intEnd - intStart) + fractionDigits;
+    int exponent = -fractionDigits;
+    if (allDigits > 19) {
+        int zeros = 0;
+        const char *z = intStart;
+        while (z != intEnd && *z == '0') {
+            ++z;
+            ++zeros;
+        }
+        if (z == intEnd) {
+            for (z = fractionStart; z != p && *z == '0'; ++z) {
+                ++zeros;
+            }
+        }
+        if (allDigits - zeros > 19) {
+            return false;
+        }
+    }
+    const bool anyDigit = allDigits > 0;
     if (!anyDigit) {
         return false;
     }
     if (p != end && (*p == 'e' || *p == 'E')) {
+        wholeNumber = false;
         ++p;
         bool negativeExponent = false;
         if (p != end && (*p == '-' || *p == '+')) {
             negativeExponent = *p == '-';
             ++p;
         }
-        if (p == end) {
-            return false;
+        if (p == end || !isDigit(*p)) {
+            return false; // an exponent needs a digit
         }
         int e = 0;
         while (p != end && isDigit(*p)) {
@@ -92,7 +108,7 @@ inline bool parseFast(std::string_view token, double &value)
         }
         exponent += negativeExponent ? -e : e;
     }
-    if (p != end || mantissa > maxExactMantissa || exponent < -22 || exponent > 22) {
+    if (mantissa > maxExactMantissa || exponent < -22 || exponent > 22) {
         return false;
     }
     double result = static_cast<double>(mantissa);
@@ -102,6 +118,19 @@ inline bool parseFast(std::string_view token, double &value)
         result *= powersOfTen[static_cast<std::size_t>(exponent)];
     }
     value = negative ? -result : result;
+    return true;
+}
+
+inline bool parseFast(std::string_view token, double &value)
+{
+    const char *p = token.data();
+    const char *const end = p + token.size();
+    bool wholeNumber = false;
+    double result = 0.0;
+    if (!parseFastPrefix(p, end, result, wholeNumber) || p != end) {
+        return false;
+    }
+    value = result;
     return true;
 }
 

@@ -16,7 +16,7 @@ template <typename OnLine> bool scanMeasured(const QString &path, OnLine &&onLin
     bool inData = false;
     try {
         while (file.nextRawLine(raw)) {
-            line.count = splitTokens(raw, line.tokens.data(), line.tokens.size());
+            line.split(raw, detail::DataLine::maxTokens);
             if (!inData) {
                 try {
                     (void)ParseModelTimeStamp(line(1));

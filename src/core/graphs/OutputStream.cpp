@@ -28,10 +28,12 @@ enum class PieceEnd {
     Failed,       ///< a value could not be converted
 };
 
-/// A run of whole lines of the file and what parsing it gave.
+/// A run of whole lines of the file and what parsing it gave. Pieces are used again for later
+/// runs of lines, with their text buffer and table: no fresh memory on the way.
 struct Piece
 {
-    std::string data;
+    ReadBuffer data;
+    std::shared_ptr<void> table; ///< the table the lines were parsed into, of the read's type
     RecordChunk chunk;
     qint64 lines = 0; ///< lines read, the one that ended the table included
     PieceEnd end = PieceEnd::Open;
@@ -133,15 +135,24 @@ template <typename Table, typename Select>
 void parsePiece(Piece &piece, const Table &prototype, std::size_t tokensNeeded, Select select,
                 const std::function<void(RecordChunk &)> &work)
 {
-    auto table = std::make_shared<Table>(prototype);
-    if (const std::size_t first = piece.data.find('\n'); first != std::string::npos) {
+    std::shared_ptr<Table> table;
+    if (piece.table && piece.table.use_count() == 1) {
+        // No chunk of an earlier run of lines still views it.
+        table = std::static_pointer_cast<Table>(piece.table);
+        *table = prototype; // empty again, its columns keep their room
+    } else {
+        table = std::make_shared<Table>(prototype);
+        piece.table = table;
+    }
+    const char *p = piece.data.data();
+    const char *const end = p + piece.data.size();
+    if (const auto *first = static_cast<const char *>(
+            std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) {
         // Room for the piece's lines, estimated from its first one: no growing on the way.
-        table->reserve(piece.data.size() / (first + 1) * 11 / 10 + 16);
+        table->reserve(piece.data.size() / std::size_t(first - p + 1) * 11 / 10 + 16);
     }
     TimeStampDecoder decoder;
     DataLine line;
-    const char *p = piece.data.data();
-    const char *const end = p + piece.data.size();
     while (p != end) {
         const auto *newline =
             static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
@@ -150,7 +161,7 @@ void parsePiece(Piece &piece, const Table &prototype, std::size_t tokensNeeded, 
             --length;
         }
         ++piece.lines;
-        line.count = splitTokens(std::string_view(p, length), line.tokens.data(), tokensNeeded);
+        line.split(std::string_view(p, length), tokensNeeded);
         if (line.count == 0) {
             piece.end = PieceEnd::Blank;
             break;
@@ -168,7 +179,6 @@ void parsePiece(Piece &piece, const Table &prototype, std::size_t tokensNeeded, 
         }
         p = newline + 1;
     }
-    piece.data = std::string(); // the text is no longer needed
     const auto &records = select(*table);
     piece.chunk.columns = records.columns();
     piece.chunk.rows = records.count();
@@ -237,12 +247,22 @@ void streamTable(const QString &path, const Table &prototype, Select select,
         parsePiece(piece, prototype, layout.tokensNeeded, select, work);
     });
 
-    std::string carry;
+    std::vector<std::shared_ptr<Piece>> spare; // delivered pieces, to be filled again
+    std::string carry; // the start of a line that the last piece cut off
     bool atEnd = false;
     const auto readPiece = [&]() {
-        auto piece = std::make_shared<Piece>();
-        piece->data = std::move(carry);
-        carry = std::string();
+        std::shared_ptr<Piece> piece;
+        if (spare.empty()) {
+            piece = std::make_shared<Piece>();
+        } else {
+            piece = std::move(spare.back());
+            spare.pop_back();
+        }
+        piece->data.resize(carry.size());
+        if (!carry.empty()) {
+            std::memcpy(piece->data.data(), carry.data(), carry.size());
+        }
+        carry.clear();
         for (;;) {
             const std::size_t old = piece->data.size();
             piece->data.resize(old + pieceBytes);
@@ -257,15 +277,29 @@ void streamTable(const QString &path, const Table &prototype, Select select,
                 atEnd = true; // the rest, with a last line that may lack its line end
                 break;
             }
-            const std::size_t cut = piece->data.rfind('\n');
-            if (cut != std::string::npos && cut >= old) {
-                carry.assign(piece->data, cut + 1);
+            const std::string_view text(piece->data.data(), piece->data.size());
+            const std::size_t cut = text.rfind('\n');
+            if (cut != std::string_view::npos && cut >= old) {
+                carry.assign(text.substr(cut + 1));
                 piece->data.resize(cut + 1);
                 break;
             }
             // A line longer than a piece: read on.
         }
         return piece;
+    };
+    const auto recycle = [&](const std::shared_ptr<Piece> &piece) {
+        piece->chunk.columns.clear();
+        piece->chunk.rows = 0;
+        piece->chunk.text.clear();
+        piece->chunk.figures.reset();
+        piece->chunk.owner.reset();
+        piece->lines = 0;
+        piece->end = PieceEnd::Open;
+        piece->error.clear();
+        piece->failure = nullptr;
+        piece->done = false;
+        spare.push_back(piece);
     };
 
     for (;;) {
@@ -283,7 +317,10 @@ void streamTable(const QString &path, const Table &prototype, Select select,
             deliver(piece->chunk);
         }
         const qint64 lastLine = lineBase + piece->lines;
-        switch (piece->end) {
+        const PieceEnd pieceEnd = piece->end;
+        const QString pieceError = piece->error;
+        recycle(piece);
+        switch (pieceEnd) {
         case PieceEnd::Open:
             break;
         case PieceEnd::Blank:
@@ -292,7 +329,7 @@ void streamTable(const QString &path, const Table &prototype, Select select,
             warnings << detail::incompleteLastLine(path, lastLine);
             return;
         case PieceEnd::Failed:
-            throw FormatError(fileLineMessage(path, lastLine, piece->error), path, lastLine);
+            throw FormatError(fileLineMessage(path, lastLine, pieceError), path, lastLine);
         }
         lineBase = lastLine;
     }

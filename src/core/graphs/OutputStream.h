@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <any>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,12 +14,13 @@
 namespace keldar::graphs {
 
 /// The records of one piece of a file: column views over a table that lives as long as the
-/// chunk, and whatever text a worker made of them.
+/// chunk, and whatever a worker made of them.
 struct RecordChunk
 {
     std::vector<ColumnView> columns;
     std::size_t rows = 0;
-    std::string text;
+    std::string text;                  ///< text a worker made of them (CSV, say)
+    std::any figures;                  ///< anything else a worker made of them
     std::shared_ptr<const void> owner; ///< keeps the viewed table alive
 };
 

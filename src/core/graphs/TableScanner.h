@@ -9,6 +9,9 @@
 #include <QStringList>
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <span>
 #include <string_view>
 
@@ -18,12 +21,53 @@ QString fileLineMessage(const QString &path, qint64 line, const QString &message
 
 namespace detail {
 
-/// The tokens of one data line, 1-based; a missing token is "".
+/// The tokens of one data line, 1-based; a missing token is "". Splitting a line converts, on
+/// the way, the tokens that are short decimal numbers (the usual case), so that real() and
+/// integer() need not read them again; any other token is converted when asked for, with the
+/// same result or error.
 struct DataLine
 {
     static constexpr std::size_t maxTokens = 16;
     std::array<std::string_view, maxTokens> tokens;
     std::size_t count = 0;
+
+    /// Splits `text` at blanks like splitTokens, at most `tokensNeeded` tokens; returns count.
+    std::size_t split(std::string_view text, std::size_t tokensNeeded)
+    {
+        m_converted = 0;
+        m_whole = 0;
+        count = 0;
+        const std::size_t limit = std::min(tokensNeeded, maxTokens);
+        const char *p = text.data();
+        const char *const end = p + text.size();
+        while (count < limit) {
+            while (p != end && *p == ' ') {
+                ++p;
+            }
+            if (p == end) {
+                break;
+            }
+            const char *const start = p;
+            bool whole = false;
+            bool converted = parseFastPrefix(p, end, m_numbers[count], whole);
+            if (p != end && *p != ' ') {
+                converted = false;
+                p = static_cast<const char *>(std::memchr(p, ' ', static_cast<std::size_t>(end - p)));
+                if (p == nullptr) {
+                    p = end;
+                }
+            }
+            tokens[count] = std::string_view(start, static_cast<std::size_t>(p - start));
+            if (converted) {
+                m_converted |= std::uint32_t(1) << count;
+                if (whole) {
+                    m_whole |= std::uint32_t(1) << count;
+                }
+            }
+            ++count;
+        }
+        return count;
+    }
 
     std::string_view operator()(int n) const
     {
@@ -31,8 +75,31 @@ struct DataLine
                    ? tokens[static_cast<std::size_t>(n - 1)]
                    : std::string_view();
     }
-    double real(int n) const { return ParseFloatToken((*this)(n)); }
-    std::int32_t integer(int n) const { return ParseIntToken((*this)(n)); }
+    double real(int n) const
+    {
+        if (n >= 1 && static_cast<std::size_t>(n) <= count &&
+            (m_converted >> (n - 1) & 1U) != 0) {
+            return m_numbers[static_cast<std::size_t>(n - 1)];
+        }
+        return ParseFloatToken((*this)(n));
+    }
+    std::int32_t integer(int n) const
+    {
+        if (n >= 1 && static_cast<std::size_t>(n) <= count && (m_whole >> (n - 1) & 1U) != 0) {
+            // A sign and at most 19 digits below 2^53: the double holds the number exactly.
+            const double value = m_numbers[static_cast<std::size_t>(n - 1)];
+            if (value >= double(std::numeric_limits<std::int32_t>::min()) &&
+                value <= double(std::numeric_limits<std::int32_t>::max())) {
+                return static_cast<std::int32_t>(value);
+            }
+        }
+        return ParseIntToken((*this)(n));
+    }
+
+private:
+    std::array<double, maxTokens> m_numbers{};
+    std::uint32_t m_converted = 0; ///< bit n-1: token n is converted in m_numbers
+    std::uint32_t m_whole = 0;     ///< bit n-1: token n is a sign and digits only
 };
 
 /// Where a table of a model file starts and how far each line is split.
@@ -105,7 +172,7 @@ ScanResult scanTable(const QString &path, const TableLayout &layout, QStringList
         bool reserved = false;
         int sinceReport = 0;
         while (file.nextRawLine(raw)) {
-            line.count = splitTokens(raw, line.tokens.data(), layout.tokensNeeded);
+            line.split(raw, layout.tokensNeeded);
             if (line.count == 0) {
                 break;
             }

@@ -8,7 +8,9 @@
 namespace keldar::graphs {
 namespace {
 
-constexpr std::size_t blockSize = std::size_t(1) << 20;
+// Large enough that a read costs little beside the copy, small enough that a file whose table
+// starts near its top is not read far ahead of what is asked.
+constexpr std::size_t blockSize = std::size_t(128) << 10;
 
 } // namespace
 

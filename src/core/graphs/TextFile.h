@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QString>
 #include <cstddef>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -61,6 +62,33 @@ private:
     std::vector<Span> m_tokens; ///< positions, so that copies of a line stay valid
 };
 
+/// Bytes that are read into right away: growing keeps the contents but leaves the new room
+/// as it is (no zeroing of memory that a read overwrites anyway).
+class ReadBuffer
+{
+public:
+    char *data() { return m_data.get(); }
+    const char *data() const { return m_data.get(); }
+    std::size_t size() const { return m_size; }
+    void resize(std::size_t size)
+    {
+        if (size > m_capacity) {
+            std::unique_ptr<char[]> bigger(new char[size]);
+            if (m_size > 0) {
+                std::memcpy(bigger.get(), m_data.get(), m_size);
+            }
+            m_data = std::move(bigger);
+            m_capacity = size;
+        }
+        m_size = size;
+    }
+
+private:
+    std::unique_ptr<char[]> m_data;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
+};
+
 /// Reads a text file line by line, in big blocks. Lines end with CR LF or LF; a final line
 /// break adds no empty line. Lines may hold any number of tokens.
 class TDxTextFile
@@ -117,7 +145,7 @@ private:
 
     QString m_fileName;
     QFile m_file;
-    std::vector<char> m_buffer;
+    ReadBuffer m_buffer;
     std::size_t m_pos = 0;
     std::size_t m_end = 0;
     bool m_eof = false;

@@ -2,12 +2,14 @@
 #include "core/graphs/OutputStream.h"
 #include "core/graphs/OutputTables.h"
 #include "core/graphs/SyntheticOutput.h"
+#include "core/graphs/TableScanner.h"
 #include "core/shell/Errors.h"
 #include "core/shell/Numbers.h"
 #include "support/TempDir.h"
 
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <gtest/gtest.h>
 #include <string_view>
 #include <sstream>
@@ -324,4 +326,116 @@ TEST_F(ReaderDifferentialTest, streamedReadsEndLikeTheWholeFileReader)
     }
     EXPECT_THROW(streamOutputFile(path(QStringLiteral("none.cwa")), {}, {}, {}), keldar::IoError);
     EXPECT_THROW(streamOutputFile(path(QStringLiteral("end.mob")), {}, {}, {}), keldar::Error);
+}
+
+namespace {
+
+// What converting `token` on its own gives: the value's bits or the error text.
+std::string convertedAlone(std::string_view token, bool integer)
+{
+    try {
+        if (integer) {
+            return "int " + std::to_string(ParseIntToken(token));
+        }
+        const double value = ParseFloatToken(token);
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        return "real " + std::to_string(bits);
+    } catch (const ConversionError &e) {
+        return "error " + e.message().toStdString();
+    }
+}
+
+std::string convertedInLine(const detail::DataLine &line, int n, bool integer)
+{
+    try {
+        if (integer) {
+            return "int " + std::to_string(line.integer(n));
+        }
+        const double value = line.real(n);
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        return "real " + std::to_string(bits);
+    } catch (const ConversionError &e) {
+        return "error " + e.message().toStdString();
+    }
+}
+
+} // namespace
+
+// Splitting a line converts its numbers on the way; every token must come out as converting it
+// alone does: the same bits, the same whole number, the same error.
+TEST(DataLineTest, convertsEveryTokenAsTheTokenConversionDoes)
+{
+    std::vector<std::string> tokens = {
+        "0", "-0", "+0", "7", "-7", "+7", "007", "1.", ".5", "-.5", "+.5", ".", "-", "+", "+-1",
+        "--1", "1e5", "1E5", "1e+5", "1e-5", "1e", "1e-", "1e+", "1ex", "e5", "1.2.3", "1..2",
+        "1.14262E-02", "9.99999E+22", "18446744073709551621", "1844674407370955162.1", "1E22", "1E23", "1E-22", "1E-23", "123456789012345678",
+        "1234567890123456789", "12345678901234567890", "9007199254740992", "9007199254740993",
+        "0.00000000000000000000000001", "00000000000000000000000000042", "0.1234567890123456789",
+        "0.12345678901234567890", "2147483647", "2147483648", "-2147483648", "-2147483649",
+        "1e1001", "1e0000000000000005", "nan", "inf", "0x10", "1,5", "12a", "01-Jan-1981-01h00",
+        "1\t2", "4.94066E-324", "1.79769E+308", "5.00", "-0.0"};
+    // Random numbers in the forms model files and hand-made files use.
+    std::mt19937_64 random(42);
+    for (int i = 0; i < 4000; ++i) {
+        std::string t;
+        if (random() % 3 == 0) {
+            t += random() % 2 ? '-' : '+';
+        }
+        const int intDigits = int(random() % 22);
+        for (int d = 0; d < intDigits; ++d) {
+            t += char('0' + random() % 10);
+        }
+        if (random() % 2) {
+            t += '.';
+            const int fractionDigits = int(random() % 22);
+            for (int d = 0; d < fractionDigits; ++d) {
+                t += char('0' + random() % 10);
+            }
+        }
+        if (random() % 2) {
+            t += random() % 2 ? 'E' : 'e';
+            if (random() % 2) {
+                t += random() % 2 ? '-' : '+';
+            }
+            const int exponentDigits = int(random() % 4);
+            for (int d = 0; d < exponentDigits; ++d) {
+                t += char('0' + random() % 10);
+            }
+        }
+        if (!t.empty()) {
+            tokens.push_back(t);
+        }
+    }
+    for (std::size_t first = 0; first < tokens.size(); first += 7) {
+        std::string text = "  ";
+        for (std::size_t k = first; k < std::min(first + 7, tokens.size()); ++k) {
+            text += tokens[k] + std::string(1 + k % 3, ' ');
+        }
+        detail::DataLine line;
+        const std::size_t count = line.split(text, detail::DataLine::maxTokens);
+        ASSERT_EQ(count, std::min<std::size_t>(7, tokens.size() - first)) << text;
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::string &token = tokens[first + k];
+            const int n = int(k) + 1;
+            ASSERT_EQ(line(n), token) << text;
+            EXPECT_EQ(convertedInLine(line, n, false), convertedAlone(token, false)) << token;
+            EXPECT_EQ(convertedInLine(line, n, true), convertedAlone(token, true)) << token;
+        }
+        // A token beyond the line converts as the empty token.
+        EXPECT_EQ(convertedInLine(line, int(count) + 1, false), convertedAlone("", false));
+    }
+}
+
+// A line split again forgets what the line before held.
+TEST(DataLineTest, splittingAgainForgetsTheLineBefore)
+{
+    detail::DataLine line;
+    line.split("1 2 3", detail::DataLine::maxTokens);
+    EXPECT_EQ(line.real(3), 3.0);
+    line.split("x 5", 1);
+    EXPECT_EQ(line.count, 1U);
+    EXPECT_THROW((void)line.real(1), ConversionError);
+    EXPECT_THROW((void)line.real(2), ConversionError);
 }
