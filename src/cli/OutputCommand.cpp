@@ -51,12 +51,9 @@ public:
                 }
                 const ColumnView &column = columns[c];
                 switch (column.type) {
-                case ColumnView::Type::Real: {
-                    const auto end =
-                        std::to_chars(cell.data(), cell.data() + cell.size(), column.reals[r]).ptr;
-                    text.append(cell.data(), end);
+                case ColumnView::Type::Real:
+                    text.append(cell.data(), shell::writeShortest(cell.data(), column.reals[r]));
                     break;
-                }
                 case ColumnView::Type::Integer: {
                     const auto end =
                         std::to_chars(cell.data(), cell.data() + cell.size(), column.integers[r])

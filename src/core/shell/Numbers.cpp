@@ -1,8 +1,13 @@
 #include "core/shell/Numbers.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <utility>
 
 namespace keldar::shell {
 
@@ -59,11 +64,150 @@ std::optional<long long> parseInteger(std::string_view token)
     return value;
 }
 
+namespace {
+
+constexpr std::array<double, 23> exactPowersOfTen = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// c * 10^-p, correctly rounded: c below 2^53 and 10^|p| are exact, so one operation rounds once.
+double scaledBack(std::uint64_t c, int p)
+{
+    const auto exact = static_cast<double>(c);
+    return p >= 0 ? exact / exactPowersOfTen[std::size_t(p)]
+                  : exact * exactPowersOfTen[std::size_t(-p)];
+}
+
+// The shortest digits of `value` (positive, finite, not 0) when they number at most 15, with
+// the power of ten of the last digit. Decimal numbers of at most 15 digits map to distinct
+// doubles, so a candidate of at most 15 digits that reads back as `value` is the one shortest
+// form once its trailing zeros are dropped; any other case is left to the full algorithm.
+bool shortDigits(double value, std::uint64_t &digits, int &lastPower)
+{
+    const auto biased = static_cast<int>(std::bit_cast<std::uint64_t>(value) >> 52);
+    if (biased == 0) {
+        return false; // subnormal
+    }
+    // value lies in [2^e, 2^(e+1)): the power of ten of its first digit is floor(e log10 2)
+    // (78913 / 2^18 = log10 2 closely enough for these exponents) or one more.
+    const int e = biased - 1023;
+    const int first = (e * 78913) >> 18;
+    int p = 14 - first; // scales the value to 15 or 16 digits before the point
+    if (p < -21 || p > 22) {
+        return false;
+    }
+    const auto scale = [value](int power) {
+        return power >= 0 ? value * exactPowersOfTen[std::size_t(power)]
+                          : value / exactPowersOfTen[std::size_t(-power)];
+    };
+    double scaled = scale(p);
+    if (scaled >= 1e15) {
+        scaled = scale(--p);
+    }
+    std::uint64_t c = static_cast<std::uint64_t>(scaled + 0.5);
+    if (c == 0 || c >= 1000000000000000ULL || scaledBack(c, p) != value) {
+        return false;
+    }
+    lastPower = -p;
+    // At most 14 trailing zeros: 8 + 4 + 2 + 1 strips any number of them.
+    for (const auto &[divisor, zeros] : {std::pair{std::uint64_t(100000000), 8},
+                                         std::pair{std::uint64_t(10000), 4},
+                                         std::pair{std::uint64_t(100), 2},
+                                         std::pair{std::uint64_t(10), 1}}) {
+        if (c % divisor == 0) {
+            c /= divisor;
+            lastPower += zeros;
+        }
+    }
+    // Beyond 2^53 a whole number written with zeros is not always the double's exact value; the
+    // full algorithm then prefers the exact digits of the same length.
+    if (lastPower > 0 && value >= 9007199254740992.0) {
+        return false;
+    }
+    digits = c;
+    return true;
+}
+
+// "00" "01" ... "99".
+constexpr std::array<char, 200> digitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[std::size_t(2 * i)] = static_cast<char>('0' + i / 10);
+        pairs[std::size_t(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+} // namespace
+
+char *writeShortest(char *out, double value)
+{
+    std::uint64_t digits = 0;
+    int lastPower = 0;
+    if (!std::isfinite(value) || value == 0.0 ||
+        !shortDigits(std::fabs(value), digits, lastPower)) {
+        return std::to_chars(out, out + 32, value).ptr;
+    }
+    char text[16];
+    char *first = text + 16;
+    std::uint64_t rest = digits;
+    while (rest >= 100) {
+        first -= 2;
+        std::memcpy(first, &digitPairs[std::size_t(rest % 100 * 2)], 2);
+        rest /= 100;
+    }
+    if (rest >= 10) {
+        first -= 2;
+        std::memcpy(first, &digitPairs[std::size_t(rest * 2)], 2);
+    } else {
+        *--first = static_cast<char>('0' + rest);
+    }
+    const auto count = static_cast<int>(text + 16 - first);
+    const int leading = lastPower + count - 1; // power of ten of the first digit
+    // The fixed and the scientific form, whichever is shorter; the fixed one when they tie.
+    const int scientificLength =
+        count + (count > 1 ? 1 : 0) + 2 + (std::abs(leading) >= 100 ? 3 : 2);
+    const int fixedLength = lastPower >= 0 ? count + lastPower
+                            : leading >= 0 ? count + 1
+                                           : 1 + count - leading;
+    if (value < 0) {
+        *out++ = '-';
+    }
+    if (fixedLength <= scientificLength) {
+        if (lastPower >= 0) {
+            out = std::copy(first, first + count, out);
+            out = std::fill_n(out, lastPower, '0');
+        } else if (leading >= 0) {
+            out = std::copy(first, first + leading + 1, out);
+            *out++ = '.';
+            out = std::copy(first + leading + 1, first + count, out);
+        } else {
+            *out++ = '0';
+            *out++ = '.';
+            out = std::fill_n(out, -leading - 1, '0');
+            out = std::copy(first, first + count, out);
+        }
+        return out;
+    }
+    *out++ = *first;
+    if (count > 1) {
+        *out++ = '.';
+        out = std::copy(first + 1, first + count, out);
+    }
+    *out++ = 'e';
+    *out++ = leading < 0 ? '-' : '+';
+    const int power = std::abs(leading);
+    if (power >= 100) {
+        *out++ = static_cast<char>('0' + power / 100);
+    }
+    std::memcpy(out, &digitPairs[std::size_t(power % 100 * 2)], 2);
+    return out + 2;
+}
+
 std::string formatShortest(double value)
 {
     std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    return std::string(buffer.data(), result.ptr);
+    return std::string(buffer.data(), writeShortest(buffer.data(), value));
 }
 
 std::string formatGeneral(double value)

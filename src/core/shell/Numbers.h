@@ -21,6 +21,10 @@ std::optional<long long> parseInteger(std::string_view token);
 /// The shortest text that reads back as exactly `value` ("0.1", "1e-07", "150").
 std::string formatShortest(double value);
 
+/// Writes the text of formatShortest at `out` (room for 32 characters) and returns its end:
+/// std::to_chars's shortest form, found quickly for numbers of at most 15 significant digits.
+char *writeShortest(char *out, double value);
+
 /// `value` with up to 15 significant digits, trailing zeros dropped ("0.9", "12.3", "1e-05").
 std::string formatGeneral(double value);
 /// `value` with exactly `decimals` digits after the '.', rounded from its exact binary value.
