@@ -69,6 +69,9 @@ check "every demo run Available" \
 check "the report of a demo run" \
     "set -eo pipefail; cd /root; keldar --database demo.sqlite report 000000001 > report.txt;
      head -5 report.txt; test -s report.txt"
+check "a graph of a demo run as a picture (the drawing module)" \
+    "set -eo pipefail; cd /root; keldar --database demo.sqlite graph 000000001 distribution \
+        --out graph.png; test -s graph.png"
 check "the drift calculator's command line" "set -eo pipefail; qvr-cli --help > qvr.txt; head -3 qvr.txt"
 check "the model stand-in answers" "keldar_focus --help 2>&1 | head -3; true"
 check "the installed data, desktop entries, icons and man pages" \

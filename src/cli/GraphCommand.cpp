@@ -3,10 +3,11 @@
 
 #include "cli/GraphCommand.h"
 
-#include "app/graphs/GraphRender.h"
 #include "cli/CliDatabase.h"
+#include "cli/GraphDrawing.h"
 #include "core/calc/Calculation.h"
 #include "core/database/TdmKeldar.h"
+#include "core/graphs/ChartJson.h"
 #include "core/graphs/GraphPages.h"
 #include "core/graphs/GraphRun.h"
 #include "core/graphs/RunComparison.h"
@@ -153,6 +154,11 @@ GraphArgs parseArgs(const CommandContext &context)
     return g;
 }
 
+bool isJson(const QString &path)
+{
+    return QFileInfo(path).suffix().toLower() == QLatin1String("json");
+}
+
 // Writes a comparison window's two charts as JSON (`json`) or as a picture.
 int writeTwoCharts(CommandContext &context, const GraphArgs &g, const QByteArray &json,
                    const graphs::ComparisonCaptions &captions, const graphs::ChartModel &first,
@@ -160,16 +166,17 @@ int writeTwoCharts(CommandContext &context, const GraphArgs &g, const QByteArray
 {
     QString error;
     bool written = false;
-    if (QFileInfo(g.out).suffix().toLower() == QLatin1String("json")) {
-        written = app::saveGraphBytes(g.out, json, error);
-    } else {
-        app::Sheet sheet;
-        sheet.jobTitle = QStringLiteral("Comp.") + captions.window;
-        sheet.heading = QStringLiteral("Comparison for") + captions.window;
-        sheet.layout = graphs::PageLayoutKind::TwoCharts;
-        sheet.identification = false;
-        sheet.charts = {{&first, captions.main, false}, {&second, captions.comparison, false}};
-        written = app::saveSheetPicture(sheet, {}, g.out, g.size, error);
+    if (isJson(g.out)) {
+        written = graphs::saveGraphBytes(g.out, json, error);
+    } else if (const GraphDrawing *drawing = graphDrawing(error)) {
+        TwoChartsPicture picture;
+        picture.jobTitle = QStringLiteral("Comp.") + captions.window;
+        picture.heading = QStringLiteral("Comparison for") + captions.window;
+        picture.first = &first;
+        picture.firstCaption = captions.main;
+        picture.second = &second;
+        picture.secondCaption = captions.comparison;
+        written = drawing->saveTwoCharts(picture, g.out, g.size, error);
     }
     if (written) {
         return int(ExitOk);
@@ -178,8 +185,6 @@ int writeTwoCharts(CommandContext &context, const GraphArgs &g, const QByteArray
     return int(ExitError);
 }
 
-// Writes the comparison of the chosen chart with the same chart of the other run. The other
-// run's missing files end it without a file, as the window then opens no comparison.
 int writeComparison(CommandContext &context, db::TdmKeldar &dm, CountingPrompter &prompter,
                     const GraphArgs &g, const graphs::GraphPage &page,
                     const graphs::RunContext &run)
@@ -336,8 +341,14 @@ int graphCommand(CommandContext &context)
         return writeMeasuredComparison(context, prompter, g, *page, run);
     }
     QString error;
-    if (!app::saveGraphPicture(*page, run.identification, g.out, g.size, g.blackAndWhite,
-                               error)) {
+    bool written = false;
+    if (isJson(g.out)) {
+        written = graphs::saveGraphBytes(g.out, graphs::graphPageToJson(*page), error);
+    } else if (const GraphDrawing *drawing = graphDrawing(error)) {
+        written = drawing->savePicture(*page, run.identification, g.out, g.size, g.blackAndWhite,
+                                       error);
+    }
+    if (!written) {
         context.err << context.prefix() << error.toStdString() << "\n";
         return int(ExitError);
     }

@@ -1,7 +1,7 @@
 #include "cli/Command.h"
 #include "cli/GraphCommand.h"
+#include "cli/GraphDrawing.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 
 #include <iostream>
@@ -14,11 +14,18 @@ int main(int argc, char **argv)
         args << QString::fromLocal8Bit(argv[i]);
     }
     std::unique_ptr<QCoreApplication> app;
+    QString drawingError;
+    const keldar::cli::GraphDrawing *drawing = nullptr;
     if (keldar::cli::needsGuiApplication(args)) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
             qputenv("QT_QPA_PLATFORM", "offscreen"); // graphs are drawn into files only
         }
-        app = std::make_unique<QApplication>(argc, argv);
+        // Without the module the command still writes JSON and reports the missing module
+        // for a picture.
+        drawing = keldar::cli::graphDrawing(drawingError);
+    }
+    if (drawing != nullptr) {
+        app.reset(drawing->makeApplication(argc, argv));
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }

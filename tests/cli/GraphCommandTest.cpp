@@ -157,6 +157,32 @@ TEST_F(GraphCommandTest, theProgramDrawsPicturesAndThePrintedPage)
     EXPECT_TRUE(keldar::test::readAll(path(QStringLiteral("g.pdf"))).startsWith("%PDF"));
 }
 
+// The program without its drawing module (a broken installation): JSON is still written, a
+// picture is refused with the reason and nothing is written.
+TEST_F(GraphCommandTest, withoutTheDrawingModuleOnlyJsonIsWritten)
+{
+    const QString alone = path(QStringLiteral("alone/keldar"));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("alone"))));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KELDAR_BIN_DIR "/keldar"), alone));
+    for (const QString &name : {QStringLiteral("g.json"), QStringLiteral("g.png")}) {
+        QProcess keldar;
+        keldar.start(alone, {QStringLiteral("--database"), database, QStringLiteral("graph"),
+                             QStringLiteral("000000001"), QStringLiteral("distribution"),
+                             QStringLiteral("--out"), path(name)});
+        ASSERT_TRUE(keldar.waitForFinished(60000));
+        const QString message = QString::fromLocal8Bit(keldar.readAllStandardError());
+        if (name.endsWith(QLatin1String(".json"))) {
+            EXPECT_EQ(keldar.exitCode(), 0) << message.toStdString();
+            EXPECT_TRUE(QFile::exists(path(name)));
+        } else {
+            EXPECT_EQ(keldar.exitCode(), 1);
+            EXPECT_TRUE(message.contains(QLatin1String("the drawing module was not found")))
+                << message.toStdString();
+            EXPECT_FALSE(QFile::exists(path(name)));
+        }
+    }
+}
+
 TEST_F(GraphCommandTest, comparesAChartWithTheSameChartOfAnotherRun)
 {
     const QJsonObject doc =

@@ -209,22 +209,11 @@ bool mayReplacePicture(Prompter &prompter, const QString &file, const QString &a
                         {Button::Yes, Button::No}, Button::No) == Button::Yes;
 }
 
-bool saveGraphBytes(const QString &path, const QByteArray &bytes, QString &error)
-{
-    try {
-        shell::commitFile(path, bytes);
-        return true;
-    } catch (const Error &e) {
-        error = QStringLiteral("Cannot write '") + path + QStringLiteral("': ") + e.message();
-        return false;
-    }
-}
-
 bool saveGraphPicture(const graphs::GraphPage &page, const graphs::RunIdentification &run,
                       const QString &path, QSize size, bool blackAndWhite, QString &error)
 {
     if (QFileInfo(path).suffix().toLower() == QLatin1String("json")) {
-        return saveGraphBytes(path, graphs::graphPageToJson(page), error);
+        return graphs::saveGraphBytes(path, graphs::graphPageToJson(page), error);
     }
     Sheet sheet = sheetOf(page, blackAndWhite);
     return saveSheetPicture(sheet, run, path, size, error);
@@ -277,7 +266,7 @@ bool saveSheetPicture(const Sheet &sheet, const graphs::RunIdentification &run,
                        QDateTime::currentDateTime());
     }
     file.close();
-    return saveGraphBytes(path, bytes, error);
+    return graphs::saveGraphBytes(path, bytes, error);
 }
 
 } // namespace keldar::app

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/graphs/ChartBinder.h"
+#include "core/graphs/ChartJson.h"
 #include "core/graphs/GraphPages.h"
 #include "core/shell/Prompter.h"
 
@@ -62,9 +63,7 @@ void paintPrintPage(QPainter &painter, const QRect &paper, const Sheet &sheet,
 bool saveGraphPicture(const graphs::GraphPage &page, const graphs::RunIdentification &run,
                       const QString &path, QSize size, bool blackAndWhite, QString &error);
 
-/// Puts `bytes` in place of the file at `path` through the checked write path: a failed write
-/// keeps the old file. False with `error` set.
-bool saveGraphBytes(const QString &path, const QByteArray &bytes, QString &error);
+using graphs::saveGraphBytes;
 
 /// The confirmation of a saved picture: Chart saved to " <file> ".
 QString chartSavedMessage(const QString &file);

@@ -1,6 +1,8 @@
 #include "core/graphs/ChartJson.h"
 
 #include "core/graphs/GraphPages.h"
+#include "core/shell/Errors.h"
+#include "core/shell/TextFiles.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -148,6 +150,17 @@ QByteArray graphPageToJson(const GraphPage &page)
     }
     o[QStringLiteral("charts")] = charts;
     return QJsonDocument(o).toJson(QJsonDocument::Indented);
+}
+
+bool saveGraphBytes(const QString &path, const QByteArray &bytes, QString &error)
+{
+    try {
+        shell::commitFile(path, bytes);
+        return true;
+    } catch (const Error &e) {
+        error = QStringLiteral("Cannot write '") + path + QStringLiteral("': ") + e.message();
+        return false;
+    }
 }
 
 } // namespace keldar::graphs

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QString>
 
 namespace keldar::graphs {
 
@@ -16,5 +17,9 @@ QJsonObject chartToJson(const ChartModel &chart);
 /// A graph window as JSON: kind, caption, print title, the selectors (items and current index)
 /// and the charts with their group captions. What `keldar graph --out FILE.json` writes.
 QByteArray graphPageToJson(const GraphPage &page);
+
+/// Puts `bytes` (a chart's JSON or picture) in place of the file at `path` through the checked
+/// write path: a failed write keeps the old file. False with `error` set.
+bool saveGraphBytes(const QString &path, const QByteArray &bytes, QString &error);
 
 } // namespace keldar::graphs
