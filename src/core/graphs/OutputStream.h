@@ -37,7 +37,7 @@ std::vector<ColumnView> streamColumns(OutputKind kind);
 struct StreamTuning
 {
     unsigned threads = 0;
-    std::size_t pieceBytes = std::size_t(512) << 10;
+    std::size_t pieceBytes = std::size_t(128) << 10; ///< small enough to stay in a core's cache
 };
 
 /// Reads the records of the model output file `path` without keeping them, with the same
@@ -45,7 +45,7 @@ struct StreamTuning
 /// several threads; `work` runs on the thread that parsed a piece (to format
 /// it, say), `deliver` on the calling thread, piece by piece in file order. A sediment
 /// concentration file is read twice: its surface records first, then its layer records. Memory
-/// stays at a few pieces of about a MB whatever the file size.
+/// stays at a few pieces of a fraction of a MB whatever the file size.
 ///
 /// Returns the warnings of the read (a last line cut short). Throws IoError for a missing or
 /// unreadable file and keldar::Error for a kind that cannot stream; a bad value throws the

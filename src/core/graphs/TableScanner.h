@@ -51,10 +51,9 @@ struct DataLine
             bool whole = false;
             bool converted = parseFastPrefix(p, end, m_numbers[count], whole);
             if (p != end && *p != ' ') {
-                converted = false;
-                p = static_cast<const char *>(std::memchr(p, ' ', static_cast<std::size_t>(end - p)));
-                if (p == nullptr) {
-                    p = end;
+                converted = false; // a time stamp, say: the rest of the token is short
+                while (p != end && *p != ' ') {
+                    ++p;
                 }
             }
             tokens[count] = std::string_view(start, static_cast<std::size_t>(p - start));
