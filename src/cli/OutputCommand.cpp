@@ -43,37 +43,37 @@ class CsvWriter
 public:
     void appendRows(const std::vector<ColumnView> &columns, std::size_t rows, std::string &text)
     {
-        std::array<char, 64> cell{};
+        // A row is made in `line` and appended whole. A cell takes at most 32 characters (a
+        // number; a time stamp 19, more only for a year beyond 9999) and its comma.
+        std::vector<char> line(columns.size() * 64 + 1);
         for (std::size_t r = 0; r < rows; ++r) {
+            char *out = line.data();
             for (std::size_t c = 0; c < columns.size(); ++c) {
                 if (c > 0) {
-                    text += ',';
+                    *out++ = ',';
                 }
                 const ColumnView &column = columns[c];
                 switch (column.type) {
                 case ColumnView::Type::Real:
-                    text.append(cell.data(), shell::writeShortest(cell.data(), column.reals[r]));
+                    out = shell::writeShortest(out, column.reals[r]);
                     break;
-                case ColumnView::Type::Integer: {
-                    const auto end =
-                        std::to_chars(cell.data(), cell.data() + cell.size(), column.integers[r])
-                            .ptr;
-                    text.append(cell.data(), end);
+                case ColumnView::Type::Integer:
+                    out = std::to_chars(out, out + 32, column.integers[r]).ptr;
                     break;
-                }
                 case ColumnView::Type::Time:
-                    appendTime(column.times[r], text);
+                    out = writeTime(column.times[r], out);
                     break;
                 }
             }
-            text += '\n';
+            *out++ = '\n';
+            text.append(line.data(), out);
         }
     }
 
 private:
     // "yyyy-mm-dd hh:mm:00" as formatIsoDateTime writes it: the date part of the day (through
     // formatIsoDateTime itself), then the hour and minute, always two digits each.
-    void appendTime(graphs::ModelTime time, std::string &text)
+    char *writeTime(graphs::ModelTime time, char *out)
     {
         std::int64_t day = time / graphs::minutesPerDay;
         std::int64_t minutes = time % graphs::minutesPerDay;
@@ -92,8 +92,8 @@ private:
         const char clock[8] = {char('0' + hour / 10),   char('0' + hour % 10), ':',
                                char('0' + minute / 10), char('0' + minute % 10), ':',
                                '0',                     '0'};
-        text += m_datePart;
-        text.append(clock, sizeof clock);
+        out = std::copy(m_datePart.begin(), m_datePart.end(), out);
+        return std::copy(clock, clock + sizeof clock, out);
     }
 
     std::int64_t m_day = 0;

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <utility>
 
 namespace keldar::shell {
 
@@ -109,15 +108,23 @@ bool shortDigits(double value, std::uint64_t &digits, int &lastPower)
         return false;
     }
     lastPower = -p;
-    // At most 14 trailing zeros: 8 + 4 + 2 + 1 strips any number of them.
-    for (const auto &[divisor, zeros] : {std::pair{std::uint64_t(100000000), 8},
-                                         std::pair{std::uint64_t(10000), 4},
-                                         std::pair{std::uint64_t(100), 2},
-                                         std::pair{std::uint64_t(10), 1}}) {
-        if (c % divisor == 0) {
-            c /= divisor;
-            lastPower += zeros;
-        }
+    // At most 14 trailing zeros: 8 + 4 + 2 + 1 strips any number of them (constant divisors,
+    // which compile to multiplications).
+    if (c % 100000000 == 0) {
+        c /= 100000000;
+        lastPower += 8;
+    }
+    if (c % 10000 == 0) {
+        c /= 10000;
+        lastPower += 4;
+    }
+    if (c % 100 == 0) {
+        c /= 100;
+        lastPower += 2;
+    }
+    if (c % 10 == 0) {
+        c /= 10;
+        lastPower += 1;
     }
     // Beyond 2^53 a whole number written with zeros is not always the double's exact value; the
     // full algorithm then prefers the exact digits of the same length.
