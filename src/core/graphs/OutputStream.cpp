@@ -42,13 +42,15 @@ struct Piece
     bool done = false;
 };
 
-/// Parses pieces on worker threads and hands them back in the order they were submitted.
+/// Parses pieces on worker threads and hands them back in the order they were submitted. The
+/// thread that takes them parses too while it would otherwise wait: with one thread fewer than
+/// cores, no core idles and no thread sleeps and wakes for every piece.
 class PiecePipeline
 {
 public:
-    PiecePipeline(unsigned threads, std::function<void(Piece &)> parse) : m_parse(std::move(parse))
+    PiecePipeline(unsigned workers, std::function<void(Piece &)> parse) : m_parse(std::move(parse))
     {
-        for (unsigned i = 0; i < threads; ++i) {
+        for (unsigned i = 0; i < workers; ++i) {
             m_threads.emplace_back([this] { work(); });
         }
     }
@@ -68,12 +70,16 @@ public:
 
     void submit(const std::shared_ptr<Piece> &piece)
     {
+        bool wake = false;
         {
             const std::lock_guard lock(m_mutex);
             m_order.push_back(piece);
             m_todo.push_back(piece);
+            wake = m_idle > 0;
         }
-        m_wake.notify_one();
+        if (wake) {
+            m_wake.notify_one();
+        }
     }
     std::size_t inFlight() const
     {
@@ -87,36 +93,60 @@ public:
         if (m_order.empty()) {
             return {};
         }
-        m_done.wait(lock, [this] { return m_order.front()->done; });
+        while (!m_order.front()->done) {
+            if (!m_todo.empty()) {
+                std::shared_ptr<Piece> piece = std::move(m_todo.front());
+                m_todo.pop_front();
+                lock.unlock();
+                parse(*piece);
+                lock.lock();
+                piece->done = true;
+                continue;
+            }
+            m_waiting = true;
+            m_done.wait(lock);
+            m_waiting = false;
+        }
         std::shared_ptr<Piece> piece = std::move(m_order.front());
         m_order.pop_front();
         return piece;
     }
 
 private:
+    void parse(Piece &piece)
+    {
+        try {
+            m_parse(piece);
+        } catch (...) {
+            piece.failure = std::current_exception();
+        }
+    }
+
     void work()
     {
         for (;;) {
             std::shared_ptr<Piece> piece;
             {
                 std::unique_lock lock(m_mutex);
+                ++m_idle;
                 m_wake.wait(lock, [this] { return m_stop || !m_todo.empty(); });
+                --m_idle;
                 if (m_stop) {
                     return;
                 }
                 piece = std::move(m_todo.front());
                 m_todo.pop_front();
             }
-            try {
-                m_parse(*piece);
-            } catch (...) {
-                piece->failure = std::current_exception();
-            }
+            parse(*piece);
+            bool wake = false;
             {
                 const std::lock_guard lock(m_mutex);
                 piece->done = true;
+                wake = m_waiting;
             }
-            m_done.notify_all();
+            if (wake) {
+                m_done.notify_one();
+            }
         }
     }
 
@@ -124,6 +154,8 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_wake, m_done;
     std::deque<std::shared_ptr<Piece>> m_order, m_todo;
+    unsigned m_idle = 0;    ///< workers waiting for a piece
+    bool m_waiting = false; ///< the taking thread waits for the oldest piece
     bool m_stop = false;
     std::vector<std::thread> m_threads;
 };
@@ -243,7 +275,7 @@ void streamTable(const QString &path, const Table &prototype, Select select,
     const std::size_t pieceBytes = std::max<std::size_t>(tuning.pieceBytes, 64);
     // Enough pieces ahead to keep every thread busy while the oldest is delivered.
     const std::size_t maxInFlight = 2 * std::size_t(threads) + 1;
-    PiecePipeline pipeline(threads, [&](Piece &piece) {
+    PiecePipeline pipeline(threads - 1, [&](Piece &piece) {
         parsePiece(piece, prototype, layout.tokensNeeded, select, work);
     });
 

@@ -32,8 +32,9 @@ bool isStreamable(OutputKind kind);
 /// files those of each of its two blocks. Throws keldar::Error for a kind that cannot stream.
 std::vector<ColumnView> streamColumns(OutputKind kind);
 
-/// How a file is streamed: the number of parsing threads (0: one per core) and the size of the
-/// pieces the file is cut into (at line ends).
+/// How a file is streamed: the number of threads that parse, the calling one included (0: one
+/// per core; 1: the calling thread alone), and the size of the pieces the file is cut into (at
+/// line ends).
 struct StreamTuning
 {
     unsigned threads = 0;
