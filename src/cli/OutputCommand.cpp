@@ -11,9 +11,11 @@
 #include <algorithm>
 #include <any>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <ostream>
 #include <span>
@@ -41,13 +43,21 @@ double parseOption(const QString &option, const QString &value)
 class CsvWriter
 {
 public:
-    void appendRows(const std::vector<ColumnView> &columns, std::size_t rows, std::string &text)
+    /// Appends the CSV lines of `rows` records to `text`, which it grows as needed.
+    template <typename Text>
+    void appendRows(const std::vector<ColumnView> &columns, std::size_t rows, Text &text)
     {
-        // A row is made in `line` and appended whole. A cell takes at most 32 characters (a
-        // number; a time stamp 19, more only for a year beyond 9999) and its comma.
-        std::vector<char> line(columns.size() * 64 + 1);
+        // A cell takes at most 32 characters (a number; a time stamp 19, more only for a year
+        // beyond 9999) and its comma; numbers are copied 32 bytes at a time.
+        const std::size_t rowRoom = columns.size() * 64 + 1;
+        m_last.assign(columns.size(), LastNumber{});
+        std::size_t used = text.size();
         for (std::size_t r = 0; r < rows; ++r) {
-            char *out = line.data();
+            if (text.size() - used < rowRoom) {
+                text.resize(used + std::max(rowRoom, (rows - r) * (rowRoom / 4 + 1)));
+            }
+            char *const start = text.data() + used;
+            char *out = start;
             for (std::size_t c = 0; c < columns.size(); ++c) {
                 if (c > 0) {
                     *out++ = ',';
@@ -55,7 +65,7 @@ public:
                 const ColumnView &column = columns[c];
                 switch (column.type) {
                 case ColumnView::Type::Real:
-                    out = shell::writeShortest(out, column.reals[r]);
+                    out = writeNumber(column.reals[r], m_last[c], out);
                     break;
                 case ColumnView::Type::Integer:
                     out = std::to_chars(out, out + 32, column.integers[r]).ptr;
@@ -66,11 +76,33 @@ public:
                 }
             }
             *out++ = '\n';
-            text.append(line.data(), out);
+            used += std::size_t(out - start);
         }
+        text.resize(used);
     }
 
 private:
+    /// The text of a column's last number: times, distances and segment data repeat from one
+    /// record to the next, and their text need not be made again.
+    struct LastNumber
+    {
+        std::uint64_t bits = 0;
+        std::uint8_t length = 0; ///< 0: none yet
+        std::array<char, 32> text{};
+    };
+
+    static char *writeNumber(double value, LastNumber &last, char *out)
+    {
+        const auto bits = std::bit_cast<std::uint64_t>(value);
+        if (last.length == 0 || bits != last.bits) {
+            last.bits = bits;
+            last.length = static_cast<std::uint8_t>(
+                shell::writeShortest(last.text.data(), value) - last.text.data());
+        }
+        std::memcpy(out, last.text.data(), last.text.size()); // the cell has room for all
+        return out + last.length;
+    }
+
     // "yyyy-mm-dd hh:mm:00" as formatIsoDateTime writes it: the date part of the day (through
     // formatIsoDateTime itself), then the hour and minute, always two digits each.
     char *writeTime(graphs::ModelTime time, char *out)
@@ -96,6 +128,7 @@ private:
         return std::copy(clock, clock + sizeof clock, out);
     }
 
+    std::vector<LastNumber> m_last;
     std::int64_t m_day = 0;
     bool m_hasDay = false;
     std::string m_datePart;
@@ -148,7 +181,6 @@ QStringList streamContents(const QString &file, graphs::OutputKind kind,
         const QStringList warnings = graphs::streamOutputFile(
             file, options,
             [](graphs::RecordChunk &chunk) {
-                chunk.text.reserve(chunk.rows * 16 * chunk.columns.size());
                 CsvWriter().appendRows(chunk.columns, chunk.rows, chunk.text);
             },
             [&](const graphs::RecordChunk &chunk) {

@@ -32,7 +32,7 @@ enum class PieceEnd {
 /// runs of lines, with their text buffer and table: no fresh memory on the way.
 struct Piece
 {
-    ReadBuffer data;
+    ByteBuffer data;
     std::shared_ptr<void> table; ///< the table the lines were parsed into, of the read's type
     RecordChunk chunk;
     qint64 lines = 0; ///< lines read, the one that ended the table included
@@ -323,7 +323,7 @@ void streamTable(const QString &path, const Table &prototype, Select select,
     const auto recycle = [&](const std::shared_ptr<Piece> &piece) {
         piece->chunk.columns.clear();
         piece->chunk.rows = 0;
-        piece->chunk.text.clear();
+        piece->chunk.text.resize(0);
         piece->chunk.figures.reset();
         piece->chunk.owner.reset();
         piece->lines = 0;

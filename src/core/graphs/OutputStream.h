@@ -2,6 +2,7 @@
 
 #include "core/graphs/OutputFile.h"
 #include "core/graphs/OutputTables.h"
+#include "core/graphs/TextFile.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,7 +20,7 @@ struct RecordChunk
 {
     std::vector<ColumnView> columns;
     std::size_t rows = 0;
-    std::string text;                  ///< text a worker made of them (CSV, say)
+    ByteBuffer text;                   ///< text a worker made of them (CSV, say)
     std::any figures;                  ///< anything else a worker made of them
     std::shared_ptr<const void> owner; ///< keeps the viewed table alive
 };

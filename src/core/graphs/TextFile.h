@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QString>
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
@@ -62,9 +63,10 @@ private:
     std::vector<Span> m_tokens; ///< positions, so that copies of a line stay valid
 };
 
-/// Bytes that are read into right away: growing keeps the contents but leaves the new room
-/// as it is (no zeroing of memory that a read overwrites anyway).
-class ReadBuffer
+/// Bytes that are written right away, by a read or a writer: growing keeps the contents but
+/// leaves the new room as it is (no zeroing of memory that is overwritten anyway), shrinking
+/// keeps the room for later.
+class ByteBuffer
 {
 public:
     char *data() { return m_data.get(); }
@@ -73,12 +75,13 @@ public:
     void resize(std::size_t size)
     {
         if (size > m_capacity) {
-            std::unique_ptr<char[]> bigger(new char[size]);
+            const std::size_t capacity = std::max(size, 2 * m_capacity);
+            std::unique_ptr<char[]> bigger(new char[capacity]);
             if (m_size > 0) {
                 std::memcpy(bigger.get(), m_data.get(), m_size);
             }
             m_data = std::move(bigger);
-            m_capacity = size;
+            m_capacity = capacity;
         }
         m_size = size;
     }
@@ -145,7 +148,7 @@ private:
 
     QString m_fileName;
     QFile m_file;
-    ReadBuffer m_buffer;
+    ByteBuffer m_buffer;
     std::size_t m_pos = 0;
     std::size_t m_end = 0;
     bool m_eof = false;

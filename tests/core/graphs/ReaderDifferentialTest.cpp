@@ -140,9 +140,15 @@ StreamedRead streamAll(const QString &file, const OutputReadOptions &options,
     try {
         read.warnings = streamOutputFile(
             file, options,
-            [](RecordChunk &chunk) { chunk.text = std::to_string(chunk.rows); },
+            [](RecordChunk &chunk) {
+                const std::string rows = std::to_string(chunk.rows);
+                chunk.text.resize(rows.size());
+                std::memcpy(chunk.text.data(), rows.data(), rows.size());
+            },
             [&read](const RecordChunk &chunk) {
-                EXPECT_EQ(chunk.text, std::to_string(chunk.rows)); // the work ran on the chunk
+                // The work ran on the chunk.
+                EXPECT_EQ(std::string(chunk.text.data(), chunk.text.size()),
+                          std::to_string(chunk.rows));
                 read.columns.append(chunk.columns);
             },
             tuning);
