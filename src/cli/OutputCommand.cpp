@@ -47,8 +47,8 @@ public:
     template <typename Text>
     void appendRows(const std::vector<ColumnView> &columns, std::size_t rows, Text &text)
     {
-        // A cell takes at most 32 characters (a number; a time stamp 19, more only for a year
-        // beyond 9999) and its comma; numbers are copied 32 bytes at a time.
+        // A cell takes at most 32 characters (a number 24; a time stamp 19, more only for a
+        // year beyond 9999) and its comma, and room for copies of 48 bytes at a time.
         const std::size_t rowRoom = columns.size() * 64 + 1;
         m_last.assign(columns.size(), LastNumber{});
         std::size_t used = text.size();
@@ -88,7 +88,7 @@ private:
     {
         std::uint64_t bits = 0;
         std::uint8_t length = 0; ///< 0: none yet
-        std::array<char, 32> text{};
+        std::array<char, 48> text{}; ///< room for writeShortest's 40
     };
 
     static char *writeNumber(double value, LastNumber &last, char *out)
@@ -114,8 +114,10 @@ private:
             --day;
         }
         if (!m_hasDay || day != m_day) {
-            m_datePart = graphs::formatIsoDateTime(day * graphs::minutesPerDay);
-            m_datePart.resize(m_datePart.size() - 8); // keeps the blank after the date
+            const std::string date = graphs::formatIsoDateTime(day * graphs::minutesPerDay);
+            // Keeps the blank after the date; a year beyond 9999 makes the part longer.
+            m_dateLength = std::min(date.size() - 8, m_datePart.size());
+            std::memcpy(m_datePart.data(), date.data(), m_dateLength);
             m_day = day;
             m_hasDay = true;
         }
@@ -124,14 +126,17 @@ private:
         const char clock[8] = {char('0' + hour / 10),   char('0' + hour % 10), ':',
                                char('0' + minute / 10), char('0' + minute % 10), ':',
                                '0',                     '0'};
-        out = std::copy(m_datePart.begin(), m_datePart.end(), out);
-        return std::copy(clock, clock + sizeof clock, out);
+        std::memcpy(out, m_datePart.data(), m_datePart.size()); // the cell has room for all
+        out += m_dateLength;
+        std::memcpy(out, clock, sizeof clock);
+        return out + sizeof clock;
     }
 
     std::vector<LastNumber> m_last;
     std::int64_t m_day = 0;
     bool m_hasDay = false;
-    std::string m_datePart;
+    std::array<char, 32> m_datePart{};
+    std::size_t m_dateLength = 0;
 };
 
 std::string csvHeader(const std::vector<ColumnView> &columns)

@@ -155,8 +155,11 @@ char *writeShortest(char *out, double value)
         !shortDigits(std::fabs(value), digits, lastPower)) {
         return std::to_chars(out, out + 32, value).ptr;
     }
-    char text[16];
-    char *first = text + 16;
+    // The digits end at text + 16; the room after them lets every copy below move 16 bytes at
+    // once (what lands beyond the number is overwritten or lies past its end).
+    std::array<char, 32> text{};
+    char *const last = text.data() + 16;
+    char *first = last;
     std::uint64_t rest = digits;
     while (rest >= 100) {
         first -= 2;
@@ -169,9 +172,10 @@ char *writeShortest(char *out, double value)
     } else {
         *--first = static_cast<char>('0' + rest);
     }
-    const auto count = static_cast<int>(text + 16 - first);
+    const auto count = static_cast<int>(last - first);
     const int leading = lastPower + count - 1; // power of ten of the first digit
     // The fixed and the scientific form, whichever is shorter; the fixed one when they tie.
+    // So the fixed form has at most 5 zeros before or after the digits.
     const int scientificLength =
         count + (count > 1 ? 1 : 0) + 2 + (std::abs(leading) >= 100 ? 3 : 2);
     const int fixedLength = lastPower >= 0 ? count + lastPower
@@ -182,24 +186,31 @@ char *writeShortest(char *out, double value)
     }
     if (fixedLength <= scientificLength) {
         if (lastPower >= 0) {
-            out = std::copy(first, first + count, out);
-            out = std::fill_n(out, lastPower, '0');
-        } else if (leading >= 0) {
-            out = std::copy(first, first + leading + 1, out);
-            *out++ = '.';
-            out = std::copy(first + leading + 1, first + count, out);
-        } else {
-            *out++ = '0';
-            *out++ = '.';
-            out = std::fill_n(out, -leading - 1, '0');
-            out = std::copy(first, first + count, out);
+            std::memcpy(out, first, 16);
+            out += count;
+            std::memset(out, '0', 8);
+            return out + lastPower;
         }
-        return out;
+        if (leading >= 0) {
+            std::memcpy(out, first, 16);
+            std::memcpy(out + leading + 2, first + leading + 1, 16);
+            out[leading + 1] = '.';
+            return out + count + 1;
+        }
+        out[0] = '0';
+        out[1] = '.';
+        std::memset(out + 2, '0', 8);
+        out += 2 - leading - 1;
+        std::memcpy(out, first, 16);
+        return out + count;
     }
-    *out++ = *first;
+    out[0] = *first;
     if (count > 1) {
-        *out++ = '.';
-        out = std::copy(first + 1, first + count, out);
+        out[1] = '.';
+        std::memcpy(out + 2, first + 1, 16);
+        out += count + 1;
+    } else {
+        ++out;
     }
     *out++ = 'e';
     *out++ = leading < 0 ? '-' : '+';

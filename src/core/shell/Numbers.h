@@ -21,8 +21,9 @@ std::optional<long long> parseInteger(std::string_view token);
 /// The shortest text that reads back as exactly `value` ("0.1", "1e-07", "150").
 std::string formatShortest(double value);
 
-/// Writes the text of formatShortest at `out` (room for 32 characters) and returns its end:
-/// std::to_chars's shortest form, found quickly for numbers of at most 15 significant digits.
+/// Writes the text of formatShortest at `out` and returns its end: std::to_chars's shortest
+/// form, found quickly for numbers of at most 15 significant digits. Needs room for 40
+/// characters at `out` (the text itself takes at most 24).
 char *writeShortest(char *out, double value);
 
 /// `value` with up to 15 significant digits, trailing zeros dropped ("0.9", "12.3", "1e-05").
