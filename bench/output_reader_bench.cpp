@@ -36,40 +36,39 @@ struct Cost
     long peakKb = 0;
 };
 
-/// Runs `program` with `args`, its output to /dev/null; wall time, CPU time and peak memory.
-Cost runProcess(const char *program, const std::vector<std::string> &args)
+/// Runs `program` with `args`, its output to /dev/null; wall time, CPU time and peak memory,
+/// taken by the small measured_run (a process started from this one would count this one's
+/// memory as its own peak).
+Cost runProcess(const char *program, const std::vector<std::string> &args,
+                const std::string &resultFile)
 {
     std::vector<char *> argv;
+    argv.push_back(const_cast<char *>(KELDAR_MEASURED_RUN));
+    argv.push_back(const_cast<char *>(resultFile.c_str()));
     argv.push_back(const_cast<char *>(program));
     for (const std::string &arg : args) {
         argv.push_back(const_cast<char *>(arg.c_str()));
     }
     argv.push_back(nullptr);
-    bench::Stopwatch wall;
     const pid_t pid = fork();
     if (pid < 0) {
         throw std::runtime_error("fork failed");
     }
     if (pid == 0) {
-        if (std::freopen("/dev/null", "w", stdout) == nullptr) {
-            _exit(126);
-        }
-        execvp(program, argv.data());
+        execv(KELDAR_MEASURED_RUN, argv.data());
         _exit(127);
     }
     int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0) {
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         throw std::runtime_error(std::string(program) + " failed");
     }
     Cost cost;
-    cost.wall = wall.wall();
-    const auto seconds = [](const timeval &t) {
-        return double(t.tv_sec) + double(t.tv_usec) / 1e6;
-    };
-    cost.cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-    cost.peakKb = usage.ru_maxrss;
+    std::FILE *result = std::fopen(resultFile.c_str(), "r");
+    if (result == nullptr ||
+        std::fscanf(result, "%lf %lf %ld", &cost.wall, &cost.cpu, &cost.peakKb) != 3) {
+        throw std::runtime_error("no measurement of " + std::string(program));
+    }
+    std::fclose(result);
     return cost;
 }
 
@@ -106,11 +105,12 @@ int main(int argc, char **argv)
         const double mb = double(QFileInfo(QString::fromStdString(path)).size()) / 1e6;
         std::printf("file: %s, %.1f MB\n", path.c_str(), mb);
 
+        const std::string measured = dir.filePath(QStringLiteral("measured.txt")).toStdString();
         Cost wc, summary, csv, load;
         for (int round = 0; round < rounds; ++round) {
-            keepBest(wc, runProcess("wc", {"-l", path}));
-            keepBest(summary, runProcess(KELDAR_CLI, {"output", path, "--summary"}));
-            keepBest(csv, runProcess(KELDAR_CLI, {"output", path, "--csv"}));
+            keepBest(wc, runProcess("wc", {"-l", path}, measured));
+            keepBest(summary, runProcess(KELDAR_CLI, {"output", path, "--summary"}, measured));
+            keepBest(csv, runProcess(KELDAR_CLI, {"output", path, "--csv"}, measured));
             bench::Stopwatch inProcess;
             graphs::WaterConcentrationTable table;
             table.load(QString::fromStdString(path), 1000.0);
