@@ -36,11 +36,14 @@ inline bool isDigit(char c)
 // Converts the number that starts at `p`, leaving `p` where it stopped reading; true when what
 // was read is such a number. The caller decides whether the token ended there. `wholeNumber`
 // tells whether it was a sign and digits only (no point, no exponent).
+template <bool Bounded = true>
 [[gnu::always_inline]] inline bool parseFastPrefix(const char *&p, const char *const end,
                                                   double &value, bool &wholeNumber)
 {
+    // Unbounded: the byte at `end` may be read and is a line end, which stops every loop.
+    const auto more = [&p, end] { return !Bounded || p != end; };
     bool negative = false;
-    if (p != end && (*p == '-' || *p == '+')) {
+    if (more() && (*p == '-' || *p == '+')) {
         negative = *p == '-';
         ++p;
     }
@@ -48,18 +51,18 @@ inline bool isDigit(char c)
     // digit; only a number with more than 19 digit characters needs them counted.
     std::uint64_t mantissa = 0;
     const char *const intStart = p;
-    while (p != end && isDigit(*p)) {
+    while (more() && isDigit(*p)) {
         mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
         ++p;
     }
     const char *const intEnd = p;
     const char *fractionStart = p;
     wholeNumber = true;
-    if (p != end && *p == '.') {
+    if (more() && *p == '.') {
         wholeNumber = false;
         ++p;
         fractionStart = p;
-        while (p != end && isDigit(*p)) {
+        while (more() && isDigit(*p)) {
             mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
             ++p;
         }
@@ -87,19 +90,19 @@ inline bool isDigit(char c)
     if (!anyDigit) {
         return false;
     }
-    if (p != end && (*p == 'e' || *p == 'E')) {
+    if (more() && (*p == 'e' || *p == 'E')) {
         wholeNumber = false;
         ++p;
         bool negativeExponent = false;
-        if (p != end && (*p == '-' || *p == '+')) {
+        if (more() && (*p == '-' || *p == '+')) {
             negativeExponent = *p == '-';
             ++p;
         }
-        if (p == end || !isDigit(*p)) {
+        if (!more() || !isDigit(*p)) {
             return false; // an exponent needs a digit
         }
         int e = 0;
-        while (p != end && isDigit(*p)) {
+        while (more() && isDigit(*p)) {
             if (e > 1000) {
                 return false;
             }

@@ -193,7 +193,11 @@ void parsePiece(Piece &piece, const Table &prototype, std::size_t tokensNeeded, 
             --length;
         }
         ++piece.lines;
-        line.split(std::string_view(p, length), tokensNeeded);
+        if (newline != nullptr) {
+            line.splitTerminated(std::string_view(p, length), tokensNeeded);
+        } else {
+            line.split(std::string_view(p, length), tokensNeeded);
+        }
         if (line.count == 0) {
             piece.end = PieceEnd::Blank;
             break;

@@ -34,6 +34,18 @@ struct DataLine
     /// Splits `text` at blanks like splitTokens, at most `tokensNeeded` tokens; returns count.
     std::size_t split(std::string_view text, std::size_t tokensNeeded)
     {
+        return splitText<true>(text, tokensNeeded);
+    }
+    /// The same for a line whose line end follows `text` in memory ('\r' or '\n' at
+    /// text.end()): its loops need not test for the end of the text.
+    std::size_t splitTerminated(std::string_view text, std::size_t tokensNeeded)
+    {
+        return splitText<false>(text, tokensNeeded);
+    }
+
+private:
+    template <bool Bounded> std::size_t splitText(std::string_view text, std::size_t tokensNeeded)
+    {
         m_converted = 0;
         m_whole = 0;
         count = 0;
@@ -41,7 +53,7 @@ struct DataLine
         const char *p = text.data();
         const char *const end = p + text.size();
         while (count < limit) {
-            while (p != end && *p == ' ') {
+            while ((!Bounded || p != end) && *p == ' ') {
                 ++p;
             }
             if (p == end) {
@@ -49,7 +61,7 @@ struct DataLine
             }
             const char *const start = p;
             bool whole = false;
-            bool converted = parseFastPrefix(p, end, m_numbers[count], whole);
+            bool converted = parseFastPrefix<Bounded>(p, end, m_numbers[count], whole);
             if (p != end && *p != ' ') {
                 converted = false; // a time stamp, say: the rest of the token is short
                 while (p != end && *p != ' ') {
@@ -68,6 +80,7 @@ struct DataLine
         return count;
     }
 
+public:
     std::string_view operator()(int n) const
     {
         return n >= 1 && static_cast<std::size_t>(n) <= count
@@ -171,7 +184,11 @@ ScanResult scanTable(const QString &path, const TableLayout &layout, QStringList
         bool reserved = false;
         int sinceReport = 0;
         while (file.nextRawLine(raw)) {
-            line.split(raw, layout.tokensNeeded);
+            if (file.LineTerminated()) {
+                line.splitTerminated(raw, layout.tokensNeeded); // its line end follows it
+            } else {
+                line.split(raw, layout.tokensNeeded);
+            }
             if (line.count == 0) {
                 break;
             }

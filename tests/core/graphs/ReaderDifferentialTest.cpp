@@ -419,15 +419,31 @@ TEST(DataLineTest, convertsEveryTokenAsTheTokenConversionDoes)
         for (std::size_t k = first; k < std::min(first + 7, tokens.size()); ++k) {
             text += tokens[k] + std::string(1 + k % 3, ' ');
         }
+        if ((first / 7) % 2 == 1) {
+            text.erase(text.find_last_not_of(' ') + 1); // the last token ends the line
+        }
+        // Split as any text, and as a line whose line end follows it in memory (the last
+        // token then ends right before the line end).
+        const std::string terminated = text + ((first / 14) % 2 ? "\r\n" : "\n");
         detail::DataLine line;
+        detail::DataLine lineBeforeItsEnd;
         const std::size_t count = line.split(text, detail::DataLine::maxTokens);
+        ASSERT_EQ(lineBeforeItsEnd.splitTerminated(std::string_view(terminated).substr(0, text.size()),
+                                                   detail::DataLine::maxTokens),
+                  count);
         ASSERT_EQ(count, std::min<std::size_t>(7, tokens.size() - first)) << text;
         for (std::size_t k = 0; k < count; ++k) {
             const std::string &token = tokens[first + k];
             const int n = int(k) + 1;
             ASSERT_EQ(line(n), token) << text;
-            EXPECT_EQ(convertedInLine(line, n, false), convertedAlone(token, false)) << token;
-            EXPECT_EQ(convertedInLine(line, n, true), convertedAlone(token, true)) << token;
+            ASSERT_EQ(lineBeforeItsEnd(n), token) << text;
+            for (const bool integer : {false, true}) {
+                EXPECT_EQ(convertedInLine(line, n, integer), convertedAlone(token, integer))
+                    << token;
+                EXPECT_EQ(convertedInLine(lineBeforeItsEnd, n, integer),
+                          convertedAlone(token, integer))
+                    << token;
+            }
         }
         // A token beyond the line converts as the empty token.
         EXPECT_EQ(convertedInLine(line, int(count) + 1, false), convertedAlone("", false));
