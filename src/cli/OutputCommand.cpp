@@ -13,14 +13,10 @@
 #include <array>
 #include <bit>
 #include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <ostream>
-#include <span>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 namespace keldar::cli {

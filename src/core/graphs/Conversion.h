@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/shell/Errors.h"
+#include "core/shell/Numbers.h"
 
 #include <array>
 #include <cstdint>
@@ -18,9 +19,7 @@ public:
 
 namespace detail {
 
-inline constexpr std::array<double, 23> powersOfTen = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+using shell::exactPowersOfTen;
 
 inline constexpr std::uint64_t maxExactMantissa = std::uint64_t(1) << 53;
 
@@ -116,9 +115,9 @@ template <bool Bounded = true>
     }
     double result = static_cast<double>(mantissa);
     if (exponent < 0) {
-        result /= powersOfTen[static_cast<std::size_t>(-exponent)];
+        result /= exactPowersOfTen[static_cast<std::size_t>(-exponent)];
     } else {
-        result *= powersOfTen[static_cast<std::size_t>(exponent)];
+        result *= exactPowersOfTen[static_cast<std::size_t>(exponent)];
     }
     value = negative ? -result : result;
     return true;

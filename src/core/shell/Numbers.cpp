@@ -65,10 +65,6 @@ std::optional<long long> parseInteger(std::string_view token)
 
 namespace {
 
-constexpr std::array<double, 23> exactPowersOfTen = {
-    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 // c * 10^-p, correctly rounded: c below 2^53 and 10^|p| are exact, so one operation rounds once.
 double scaledBack(std::uint64_t c, int p)
 {

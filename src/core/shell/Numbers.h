@@ -2,11 +2,17 @@
 
 #include <QString>
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace keldar::shell {
+
+/// 10^0 to 10^22: the powers of ten that a double holds exactly.
+inline constexpr std::array<double, 23> exactPowersOfTen = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 /// Parses a whole token as a decimal number with '.' as separator, whatever the user's locale.
 /// Accepts an optional sign, digits with or without a fraction, and an exponent ("1", "-0.5",
