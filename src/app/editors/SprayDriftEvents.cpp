@@ -7,7 +7,7 @@
 #include "app/widgets/ErrorDisplay.h"
 #include "app/widgets/FieldBinder.h"
 #include "app/widgets/NavigatorBar.h"
-#include "app/projects/WaitCursor.h"
+#include "app/widgets/WaitCursor.h"
 #include "core/database/DataSet.h"
 #include "core/database/EditRules.h"
 #include "core/database/ModuleState.h"

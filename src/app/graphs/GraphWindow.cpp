@@ -2,11 +2,11 @@
 
 #include "app/graphs/GraphChartView.h"
 #include "app/graphs/GraphPrinting.h"
-#include "core/graphs/RunComparison.h"
 #include "app/graphs/TGraphForm.h"
 #include "app/graphs/TfrmSelectTimestep.h"
-#include "app/projects/WaitCursor.h"
 #include "app/widgets/ErrorDisplay.h"
+#include "app/widgets/WaitCursor.h"
+#include "core/graphs/RunComparison.h"
 
 #include "core/graphs/ReadProgress.h"
 

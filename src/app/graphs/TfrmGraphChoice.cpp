@@ -2,8 +2,8 @@
 
 #include "app/graphs/GraphWindow.h"
 #include "app/graphs/TfrmSelectCompareRun.h"
-#include "app/projects/WaitCursor.h"
 #include "app/widgets/ErrorDisplay.h"
+#include "app/widgets/WaitCursor.h"
 #include "core/graphs/GraphPages.h"
 #include "core/txw/RunInputLoader.h"
 

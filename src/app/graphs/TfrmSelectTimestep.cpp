@@ -1,6 +1,6 @@
 #include "app/graphs/TfrmSelectTimestep.h"
 
-#include "app/projects/WaitCursor.h"
+#include "app/widgets/WaitCursor.h"
 #include "core/graphs/GraphPages.h"
 
 #include <QAbstractTableModel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/projects/RunBrowserEnvironment.h"
+#include "app/widgets/RunBrowserEnvironment.h"
 
 #include <QGroupBox>
 #include <QString>

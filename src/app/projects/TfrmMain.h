@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/projects/RunBrowserEnvironment.h"
 #include "app/projects/RunEditor.h"
 #include "app/widgets/NavigatorBar.h"
+#include "app/widgets/RunBrowserEnvironment.h"
 #include "core/txw/TKeldarExportFiles.h"
 
 #include <QDialog>
