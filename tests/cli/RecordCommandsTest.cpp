@@ -162,9 +162,8 @@ TEST_F(RecordCommandsTest, setChangesFieldsUnderTheWindowsRulesOrNothing)
     const Case cases[] = {
         // A good change, a run's simulation parameter and a child row.
         {{QStringLiteral("water-body"), QStringLiteral("FOCUS_DITCH"),
-          QStringLiteral("ConcSuspSolid=15")},
-         ExitOk, "", "SELECT ConcSuspSolid FROM WaterBodies WHERE WaterBodyCode='FOCUS_DITCH'",
-         "15"},
+          QStringLiteral("Depth=0.35")},
+         ExitOk, "", "SELECT Depth FROM WaterBodies WHERE WaterBodyCode='FOCUS_DITCH'", "0.35"},
         {{QStringLiteral("run"), QStringLiteral("000000001"), QStringLiteral("TimestepOutput=2"),
           QStringLiteral("StartDate=01-03-1992")},
          ExitOk, "", "SELECT TimestepOutput || ' ' || StartDate FROM SimulationParameters WHERE "
@@ -334,10 +333,10 @@ TEST_F(RecordCommandsTest, varyMakesOneRunPerRowOnCopiesAndLeavesTheOtherRunsAlo
     const QByteArray pond = inputFileOf(QStringLiteral("000000002"));
     const QString table =
         writeTable(QStringLiteral("substance.DT50WatRef,substance.Kom,scheme.event.1.Rate,"
-                                  "water-body.ConcSuspSolid\n"
-                                  "5,10,0.5,15\n"
-                                  "50,10,\"0.25\",15\n"
-                                  "200,10000,0.5,30\n"));
+                                  "water-body.Depth\n"
+                                  "5,10,0.5,0.3\n"
+                                  "50,10,\"0.25\",0.3\n"
+                                  "200,10000,0.5,0.5\n"));
     ASSERT_EQ(run({QStringLiteral("vary"), QStringLiteral("Demo"), QStringLiteral("000000001"),
                    table}),
               ExitOk)
