@@ -47,6 +47,7 @@ RunsFromTableDialog::RunsFromTableDialog(const RunBrowserEnvironment &environmen
     fileLabel->setBuddy(m_file);
     auto *browse = new QPushButton(QStringLiteral("&Browse..."), this);
     browse->setObjectName(QStringLiteral("btnBrowseTable"));
+    browse->setAutoDefault(false); // Enter makes the runs, not a new choice of file
     connect(browse, &QPushButton::clicked, this, &RunsFromTableDialog::browse);
     fileRow->addWidget(fileLabel);
     fileRow->addWidget(m_file, 1);
@@ -125,6 +126,11 @@ bool RunsFromTableDialog::loadTable(const QString &fileName)
     m_preview->setHorizontalHeaderLabels(QStringList{QStringLiteral("New run")} +
                                          m_table->header);
     m_preview->setRowCount(int(m_table->rows.size()));
+    QStringList lines; // the rows numbered as the table's lines, as the messages name them
+    for (const int line : m_table->lines) {
+        lines << QString::number(line);
+    }
+    m_preview->setVerticalHeaderLabels(lines);
     for (int r = 0; r < int(m_table->rows.size()); ++r) {
         const QStringList &cells = m_table->rows[std::size_t(r)];
         for (int c = 0; c < int(cells.size()); ++c) {
@@ -203,6 +209,16 @@ bool showRunsFromTable(const RunBrowserEnvironment &environment, QWidget *parent
                                runs.text(QStringLiteral("RunID")), parent);
     if (dialog.exec() != QDialog::Accepted || dialog.madeRunIds().isEmpty()) {
         return false;
+    }
+    // The lists of the editors show the copies made for the new runs.
+    for (const char *name : {"tblSubstancesLookup", "tblSubstances", "tblSchemes",
+                             "tblApplicationSchemes", "tblLocations", "tblWaterBodies",
+                             "tblLocationxWaterBody", "tblSediment", "tblMeteoStations",
+                             "tblHydrologyWatercourse", "tblHydrologyPond", "tblProjects"}) {
+        db::DataSet &ds = dm.dataSet(QString::fromLatin1(name));
+        if (ds.isOpen() && !ds.isEditing()) {
+            ds.refresh();
+        }
     }
     db::FilterRunsOfCurrentMap(dm);
     runs.locate(QStringLiteral("RunID"), dialog.madeRunIds().front());
