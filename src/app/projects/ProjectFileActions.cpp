@@ -147,24 +147,28 @@ void ProjectFileActions::exportProject()
     if (file.isEmpty()) {
         return;
     }
-    const bool withResults =
-        m_prompter.ask(MessageKind::Confirmation,
-                       QStringLiteral("Store the runs' input and output files in the project "
-                                      "file as well?"),
-                       {Button::Yes, Button::No}, Button::No) == Button::Yes;
+    const Button answer = m_prompter.ask(
+        MessageKind::Confirmation,
+        QStringLiteral("Store the runs' input and output files in the project file as well?"),
+        {Button::Yes, Button::No, Button::Cancel}, Button::No);
+    if (answer == Button::Cancel) {
+        return;
+    }
+    const bool withResults = answer == Button::Yes;
     runGuarded(m_prompter, [&] {
         WaitCursor wait;
         const projectfile::ExportSummary summary =
             projectfile::exportProject(m_dm.database(), name, file, withResults,
                                        progressFor(QStringLiteral("Export project")));
+        const QString files =
+            withResults ? QStringLiteral(", %1 run files").arg(summary.files) : QString();
         m_prompter.tell(MessageKind::Information,
-                        QStringLiteral("The project '%1' (%2 runs, %3 scenario records, %4 run "
-                                       "files) was written to\r\n%5")
+                        QStringLiteral("The project '%1' (%2 runs, %3 scenario records%4) was "
+                                       "written to\r\n%5")
                             .arg(summary.projectName)
                             .arg(summary.runs)
                             .arg(summary.scenarioRecords)
-                            .arg(summary.files)
-                            .arg(QFileInfo(file).absoluteFilePath()));
+                            .arg(files, QFileInfo(file).absoluteFilePath()));
     });
 }
 

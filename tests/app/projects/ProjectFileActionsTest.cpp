@@ -50,6 +50,9 @@ TEST_F(ProjectFileWindow, exportThenImportAddsACopyAndSaysWhatWasReusedAndRename
     EXPECT_EQ(actions->exportButton()->text(), QStringLiteral("Export project..."));
     EXPECT_EQ(actions->importButton()->text(), QStringLiteral("Import project..."));
     exportTo = path(QStringLiteral("out/demo.keldar"));
+    prompter.script({Button::Cancel}); // to "Store the runs' input and output files ...?"
+    actions->exportButton()->click();
+    EXPECT_FALSE(QFileInfo::exists(exportTo));
     actions->exportButton()->click();
     EXPECT_TRUE(proposed.endsWith(QStringLiteral("/Demo.keldar"))) << proposed.toStdString();
     ASSERT_TRUE(QFileInfo::exists(exportTo)) << prompter.texts().back().toStdString();
