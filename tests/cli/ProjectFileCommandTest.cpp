@@ -387,6 +387,11 @@ TEST_F(ProjectFileCommandTest, anUnknownProjectWritesNoFile)
     EXPECT_NE(err.str().find("There is no project named 'Nope'"), std::string::npos) << err.str();
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_EQ(QDir(path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+
+    // Nor is the database itself ever overwritten by a project file.
+    EXPECT_EQ(run(source, {QStringLiteral("project-export"), QStringLiteral("Demo"), source}), ExitError);
+    EXPECT_NE(err.str().find("is the database itself"), std::string::npos) << err.str();
+    EXPECT_EQ(column(source, QStringLiteral("SELECT COUNT(*) FROM Runs")), QStringList{QStringLiteral("3")});
 }
 
 } // namespace

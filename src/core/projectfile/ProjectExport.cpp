@@ -280,6 +280,20 @@ ExportSummary exportProject(const QSqlDatabase &db, const QString &projectName,
     if (target.isDir()) {
         throw Error(QStringLiteral("'%1' is a folder, not a file name.").arg(file));
     }
+    QString databaseFile;
+    {
+        QSqlQuery list = db::sql::run(db, QStringLiteral("PRAGMA database_list"));
+        while (list.next()) {
+            if (list.value(1).toString() == QLatin1String("main")) {
+                databaseFile = list.value(2).toString();
+            }
+        }
+    }
+    if (target.exists() && !databaseFile.isEmpty() &&
+        target.canonicalFilePath() == QFileInfo(databaseFile).canonicalFilePath()) {
+        throw Error(QStringLiteral("'%1' is the database itself; choose another file name.")
+                        .arg(file));
+    }
     const QString partial =
         target.absoluteDir().filePath(QStringLiteral(".%1.%2.part")
                                           .arg(target.fileName(),
