@@ -5,6 +5,7 @@
 #include "core/database/DataSet.h"
 #include "core/database/EditRules.h"
 #include "core/database/ModuleState.h"
+#include "core/database/NewRunSettings.h"
 #include "core/database/RunServices.h"
 #include "core/database/SqlUtil.h"
 #include "core/database/TdmKeldar.h"
@@ -239,6 +240,7 @@ QString CopyCurrentRun(TdmKeldar &dm)
         newParameters->post();
 
         copyRunLists(dm, oldRunId, newRunId);
+        completeNewRunSettings(dm, newRunId);
         transaction.commit();
     }
 

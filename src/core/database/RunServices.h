@@ -44,7 +44,8 @@ void checkProjectNameForPath(const QString &name);
 /// (RunID = the new ProjectID with leading zeros to 9) and its simulation parameters. The rows
 /// are written in one transaction with the guards suspended: a refusal or an error half way
 /// leaves none of them. Afterwards qryRuns shows the runs of the current project and stands on
-/// the new run. Throws "Failed to find new project ID" when no ID can be had.
+/// the new run. The run gets the settings it needs to be calculated at once
+/// (completeNewRunSettings). Throws "Failed to find new project ID" when no ID can be had.
 bool CreateProjectWithRun(TdmKeldar &dm, const Clock &clock);
 
 /// The ProjectIDs of the sub-projects linked to project `mapId`, in link order.
