@@ -1,7 +1,7 @@
 -- demo.sql: a small demo scenario: one Keldar project "Demo" with three runs (a ditch, a pond and
 -- a stream) of the substance Keldarin, sprayed twice on winter cereals on one drained location.
--- Loaded after reference.sql (it completes the three FOCUS water bodies of the reference data and
--- uses the crop CEREALS_WINTER). Inserts rows only; the tables must exist and hold no rows with
+-- Loaded after reference.sql (it uses the three FOCUS water bodies and the crop CEREALS_WINTER of
+-- the reference data). Inserts rows only; the tables must exist and hold no rows with
 -- these keys.
 --
 -- The values are illustrative, chosen to be plausible and to lie inside the ranges of the model's
@@ -96,20 +96,9 @@ INSERT INTO Locations (LocationCode, Name, Country, LocationTypeCode, MeteoStati
   VALUES ('DEMO_LOC', 'Demo polder', 'Netherlands', 'DRAINAGE', 'DEMO_MET', 'DEMO_SED',
     52.05, 5.12, 1.0, 0, 0, 'Drained clay field beside a ditch, a pond and a stream', 0);
 
--- The reference data give the FOCUS water bodies only the columns the drift calculation reads;
--- the model needs the rest.
-UPDATE WaterBodies SET BottomWidth = 1.0, SegmentLength = 10, SideSlope = 0.0001, HeightExchPerim = 0.01,
-    ConcSuspSolid = 1.0, RatioOrganicMatSuspSolid = 0.09, DryWeightMacrophytes = 0, FlowVelocity = 0,
-    ConstWaterHeight = 0.30, Comment = 'FOCUS ditch: 100 m long, 1 m wide'
-  WHERE WaterBodyCode = 'FOCUS_DITCH';
-UPDATE WaterBodies SET BottomWidth = 30.0, SegmentLength = 30, SideSlope = 0.0001, HeightExchPerim = 0.01,
-    ConcSuspSolid = 1.0, RatioOrganicMatSuspSolid = 0.09, DryWeightMacrophytes = 0, FlowVelocity = 0,
-    ConstWaterHeight = 1.00, Comment = 'FOCUS pond: 30 m x 30 m, 1 m deep'
-  WHERE WaterBodyCode = 'FOCUS_POND';
-UPDATE WaterBodies SET BottomWidth = 1.0, SegmentLength = 10, SideSlope = 0.0001, HeightExchPerim = 0.01,
-    ConcSuspSolid = 1.0, RatioOrganicMatSuspSolid = 0.09, DryWeightMacrophytes = 0, FlowVelocity = 0,
-    ConstWaterHeight = 0.30, Comment = 'FOCUS stream: 100 m long, 1 m wide'
-  WHERE WaterBodyCode = 'FOCUS_STREAM';
+-- The runs use the FOCUS water bodies of the reference data as they are (15 mg/L suspended
+-- solids with 9 % organic matter; ditch and stream 100 m x 1 m, 0.30 m deep; pond 30 m x 30 m,
+-- 1 m deep).
 
 INSERT INTO LocationxWaterBody (LocationWBCode, LocationCode, WaterBodyCode, HydrologyCode)
   VALUES ('DEMO_LOC_D', 'DEMO_LOC', 'FOCUS_DITCH', 'DEMO_HYD_DITCH');
@@ -131,7 +120,7 @@ INSERT INTO HydrologyWatercourse (HydrologyCode, WaterbodyCode, LengthRC, Bottom
     100, 20, 'Stream draining 100 ha upstream', 0);
 
 INSERT INTO HydrologyPond (HydrologyCode, Area, Baseflow, WeirHeight, WeirWidth, AreaErosion, Comment, Locked)
-  VALUES ('DEMO_HYD_POND', 1.0, 1.0, 1.0, 0.5, 0.45, 'Pond fed by 1 ha of drained field', 0);
+  VALUES ('DEMO_HYD_POND', 0.45, 1.0, 1.0, 0.5, 0.45, 'Pond fed by 0.45 ha of drained field', 0);
 
 -- Sediment: 10 cm in three layers, thin segments at the top (13 segments in all). The 5 cm top
 -- layer used for output and the 5 mm that receive eroded mass end inside segments, not on a

@@ -173,7 +173,20 @@ int calculateDrift(CommandContext &context)
     for (const QString &message : model.messages()) {
         context.err << "keldar focus-drift: " << message.toStdString() << "\n";
     }
-    return int(ExitOk);
+    // A result the command was asked for and could not give is an error: the mean deposition,
+    // and with a rate the loading and the concentration.
+    const auto shown = [&outputs](const char *control) {
+        for (const auto &[name, text] : outputs) {
+            if (name == QLatin1String(control)) {
+                return !text.isEmpty();
+            }
+        }
+        return false;
+    };
+    const bool complete =
+        shown("edtDrift3") &&
+        (args.rate.trimmed().isEmpty() || (shown("edtMassLoading") && shown("edtConcentration")));
+    return int(complete ? ExitOk : ExitError);
 }
 
 const CommandRegistration focusDriftRegistration(

@@ -1,6 +1,7 @@
 #include "cli/Command.h"
 #include "cli/GraphCommand.h"
 #include "cli/GraphDrawing.h"
+#include "core/shell/PlatformNotices.h"
 
 #include <QCoreApplication>
 
@@ -9,6 +10,8 @@
 
 int main(int argc, char **argv)
 {
+    // Standard error carries the program's own messages only, also without a runtime folder.
+    keldar::shell::installPlatformNoticeFilter();
     QStringList args;
     for (int i = 1; i < argc; ++i) {
         args << QString::fromLocal8Bit(argv[i]);

@@ -113,17 +113,12 @@ void readHydrology(const InputFile &input, RunSetup &setup, std::vector<std::str
 {
     setup.pond = input.integer(hydrologySection, "op_powc", 1) == 0;
     const double depth = input.number(hydrologySection, "wdh");
-    if (depth > 0.0) {
-        setup.depthM = depth;
-    } else {
-        const double exchangeHeight = input.optionalNumber(waterSection, "wdhfl").value_or(0.0);
-        if (!(exchangeHeight > 0.0)) {
-            throw InputError("The water depth (wdh, section 3) must be positive.");
-        }
-        setup.depthM = exchangeHeight;
-        warnings.push_back("The water depth wdh is not positive; the height of the exchange "
-                           "perimeter wdhfl (" + fixed(exchangeHeight, 3) + " m) is used.");
+    if (!(depth > 0.0)) {
+        // No depth is assumed: concentrations from a made-up depth would look valid and be wrong.
+        throw InputError("The water depth (wdh, section 3) is " + fixed(depth, 2) +
+                         " m: it must be greater than 0. Enter the water body's water depth.");
     }
+    setup.depthM = depth;
     const double crossSection = (setup.bottomWidthM + setup.sideSlope * setup.depthM) * setup.depthM;
     if (!(crossSection > 0.0)) {
         throw InputError("The water body has no cross-section: bottom width and side slope are 0.");

@@ -1,4 +1,6 @@
 #include "RunBrowserFixture.h"
+#include "app/editors/CodeNameDialog.h"
+#include "app/editors/WaterBodyEditor.h"
 #include "app/report/ReportWindow.h"
 #include "app/shell/FileViewWindow.h"
 #include "app/shell/Settings.h"
@@ -9,6 +11,8 @@
 #include "support/TempDir.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -290,7 +294,7 @@ TEST_F(MainRoad, runsAtOnceIsRememberedAndCancelAsksWhetherToEndTheRunningRuns)
 
 } // namespace
 
-TEST_F(MainRoad, aNewRunOfTheDemoCanBeCalculatedWithoutSql)
+TEST_F(MainRoad, aNewRunOfTheDemoCanBeCalculatedWithoutEdits)
 {
     keldar::app::TfrmMain &w = openWindow();
     auto *navigator = child<NavigatorBar>(w, QStringLiteral("navRunsFull"));
@@ -299,29 +303,124 @@ TEST_F(MainRoad, aNewRunOfTheDemoCanBeCalculatedWithoutSql)
     EXPECT_EQ(scalar(QStringLiteral("SELECT s.Name FROM Projects p JOIN Substances s ON "
                                     "s.SubstanceCode = p.SubstanceCode WHERE p.ProjectID = 4")),
               QVariant(QStringLiteral("Default substance")));
+    // The usual FOCUS period of the location's meteo years and the usual time steps.
+    EXPECT_EQ(child<QLineEdit>(w, QStringLiteral("dbedtTimStart"))->text(),
+              QStringLiteral("01-01-1992"));
+    EXPECT_EQ(child<QLineEdit>(w, QStringLiteral("dbedtTimEnd"))->text(),
+              QStringLiteral("30-04-1993"));
 
-    // The simulation period and time steps are the user's to give, in the run editor; every
-    // record the run points at is there.
-    for (const auto &[name, value] :
-         {std::pair{"dbedtTimStart", "01-01-1992"}, std::pair{"dbedtTimEnd", "30-04-1993"},
-          std::pair{"edtDelTimSwaMin", "600"}, std::pair{"edtDelTimSwaMax", "600"},
-          std::pair{"edtTimestepOutput", "1"}}) {
-        auto *edit = child<QLineEdit>(w, QString::fromLatin1(name));
-        edit->setText(QString::fromLatin1(value));
-        emit edit->editingFinished();
-    }
-    prompter.script({Button::Yes});
-    ASSERT_TRUE(navigator->press(NavButton::Post));
-    EXPECT_EQ(prompter.texts(), std::vector<QString>{keldar::db::messages::saveQuestion});
-
-    // Only the new run is calculated.
+    // A copy of it is as complete; only the new run is calculated, as it is.
+    w.btnCopyClick();
+    const QString copy = runs().text(QStringLiteral("RunID"));
+    EXPECT_NE(copy, QStringLiteral("000000004"));
     w.findChild<QAction *>(QStringLiteral("mniDeselectallRuns"))->trigger();
-    ASSERT_TRUE(runs().locate(QStringLiteral("RunID"), QStringLiteral("000000004")));
-    w.grdRunsDblClick();
+    for (const QString &runId : {QStringLiteral("000000004"), copy}) {
+        ASSERT_TRUE(runs().locate(QStringLiteral("RunID"), runId));
+        w.grdRunsDblClick();
+    }
     prompter.shown.clear();
     w.findChild<QAction *>(QStringLiteral("btnCalculateSelected"))->trigger();
     EXPECT_FALSE(w.calculationBusy());
     EXPECT_TRUE(prompter.shown.empty()) << prompter.texts().front().toStdString();
     EXPECT_EQ(gridText(rowOf(QStringLiteral("000000004")), 4), QStringLiteral("Available"));
+    EXPECT_EQ(gridText(rowOf(copy), 4), QStringLiteral("Available"));
     EXPECT_TRUE(QFileInfo::exists(projectFolder() + QStringLiteral("/keldar/000000004.sum")));
+}
+
+TEST_F(MainRoad, aWaterBodyMadeInTheEditorGivesTheHandCalculatedPeak)
+{
+    keldar::app::TfrmMain &w = openWindow();
+
+    // A ditch of the FOCUS geometry, made in the water-body editor; its depth left empty.
+    {
+        keldar::app::WaterBodyEditor editor(*dm, prompter);
+        editor.show();
+        keldar::test::onNextModal<keldar::app::CodeNameDialog>(
+            [](keldar::app::CodeNameDialog &dialog) {
+                dialog.findChild<QLineEdit *>(QStringLiteral("edtCode"))
+                    ->setText(QStringLiteral("MYDITCH"));
+                dialog.findChild<QLineEdit *>(QStringLiteral("edtName"))
+                    ->setText(QStringLiteral("My ditch"));
+                dialog.accept();
+            });
+        ASSERT_TRUE(editor.navigator().press(NavButton::Insert));
+        const auto type = [&editor](const char *edit, const char *text) {
+            auto *line = child<QLineEdit>(editor, QString::fromLatin1(edit));
+            line->setText(QString::fromLatin1(text));
+            emit line->editingFinished();
+        };
+        type("dedLengthWaterBody", "100");
+        type("dedBottomWidth", "1");
+        type("dedSideSlope", "0.0001");
+        type("dedDepthDefPerimeter", "0.01");
+        type("dedConcSuspSolids", "15");
+        type("dedMassRatioOrganicMatter", "0.09");
+        type("dedDryWeight", "0");
+        prompter.script({Button::Yes});
+        ASSERT_TRUE(editor.navigator().press(NavButton::Post));
+        keldar::test::onNextModal<keldar::app::SegmentsDialog>([](keldar::app::SegmentsDialog &d) {
+            d.findChild<QSpinBox *>(QStringLiteral("speSegments"))->setValue(10);
+            d.accept();
+        });
+        editor.editSegments();
+        editor.close();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT SegmentLength FROM WaterBodies WHERE WaterBodyCode = "
+                                    "'MYDITCH'")),
+              QVariant(10.0));
+    // The demo ditch run now lies on it (its location's ditch link points at it).
+    exec(QStringLiteral("UPDATE LocationxWaterBody SET WaterBodyCode = 'MYDITCH' WHERE "
+                        "LocationWBCode = 'DEMO_LOC_D'"));
+    exec(QStringLiteral("UPDATE Runs SET WaterbodyCode = 'MYDITCH' WHERE RunID = '000000001'"));
+    dm->openRunsOfProject(runs(), 1);
+
+    // The concentrations over time are asked for (output for the graphs).
+    auto *graphical = child<QCheckBox>(w, QStringLiteral("cbxGraphicalOutput"));
+    if (!graphical->isChecked()) {
+        graphical->click();
+    }
+    const auto calculateDitch = [&] {
+        w.findChild<QAction *>(QStringLiteral("mniDeselectallRuns"))->trigger();
+        EXPECT_TRUE(runs().locate(QStringLiteral("RunID"), QStringLiteral("000000001")));
+        w.grdRunsDblClick();
+        prompter.shown.clear();
+        w.findChild<QAction *>(QStringLiteral("btnCalculateSelected"))->trigger();
+        EXPECT_FALSE(w.calculationBusy());
+    };
+    calculateDitch();
+    ASSERT_FALSE(prompter.shown.empty());
+    EXPECT_TRUE(prompter.texts().front().contains(
+        QStringLiteral("Water body MYDITCH has no water depth: its field ConstWaterHeight")))
+        << prompter.texts().front().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(projectFolder() + QStringLiteral("/keldar/000000001.txw")));
+
+    {
+        keldar::app::WaterBodyEditor editor(*dm, prompter);
+        editor.show();
+        ASSERT_TRUE(editor.locateCode(QStringLiteral("MYDITCH")));
+        auto *depth = child<QLineEdit>(editor, QStringLiteral("dedWaterDepth"));
+        depth->setText(QStringLiteral("0.3"));
+        emit depth->editingFinished();
+        prompter.script({Button::Yes});
+        ASSERT_TRUE(editor.navigator().press(NavButton::Post));
+        editor.close();
+    }
+    calculateDitch();
+    EXPECT_EQ(gridText(rowOf(QStringLiteral("000000001")), 4), QStringLiteral("Available"));
+
+    // Hand calculation: 0.5 kg/ha x 1.684 % = 0.842 mg/m2 of drift on the surface, mixed into
+    // 0.3 m of water: 2.807 ug/L right after the first spray (15-Apr-1992 09h).
+    const double hand = 0.5 * 1.684 / 0.3;
+    QFile cwa(projectFolder() + QStringLiteral("/keldar/000000001.cwa"));
+    ASSERT_TRUE(cwa.open(QIODevice::ReadOnly));
+    int segments = 0;
+    while (!cwa.atEnd()) {
+        const QList<QByteArray> t = cwa.readLine().simplified().split(' ');
+        if (t.size() > 4 && t[0] == "15-Apr-1992-09h00") {
+            const double peak = t[4].toDouble() * 1000.0; // g/m3 to ug/L
+            EXPECT_NEAR(peak, hand, 0.05 * hand) << "segment " << t[2].toStdString();
+            ++segments;
+        }
+    }
+    EXPECT_EQ(segments, 10);
 }

@@ -128,7 +128,7 @@ TEST_F(ExportCommandTest, aStoredValueOutsideItsRangeRefusesTheRunAndWritesNothi
     };
     const Case cases[] = {
         {"UPDATE WaterBodies SET ConstWaterHeight = 1e300",
-         "1e+300 is not a valid value for field 'ConstWaterHeight'. The allowed range is 0 to 10 "
+         "1e+300 is not a valid value for field 'ConstWaterHeight'. The allowed range is 0.01 to 10 "
          "(table WaterBodies)"},
         {"UPDATE WaterBodies SET ConstWaterHeight = 10", ""},
         {"UPDATE Locations SET Latitude = 91", "91 is not a valid value for field 'Latitude'. "
@@ -153,6 +153,75 @@ TEST_F(ExportCommandTest, aStoredValueOutsideItsRangeRefusesTheRunAndWritesNothi
                                          "ranges:\n") + c.message + "\n");
         EXPECT_TRUE(QDir(runFolder).isEmpty());
     }
+}
+
+// A modeller's first run on a new database: a location on the FOCUS ditch, its hydrology and
+// the FOCUS sediment the database comes with, and a substance at the ends of the real span.
+TEST_F(ExportCommandTest, aRunOnTheFocusRecordsOfANewDatabaseIsWritten)
+{
+    database = path(QStringLiteral("Data/new.sqlite"));
+    keldar::db::initDatabaseFile(database, false);
+    const QString folder = path(QStringLiteral("projects/Mine"));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/keldar")));
+    const char *const statements[] = {
+        "INSERT INTO KeldarMap (MapID, Name, Focus) VALUES (1, 'Mine', 0)",
+        "INSERT INTO MapxProject (MapID, ProjectID) VALUES (1, 1)",
+        "INSERT INTO MeteoStations (MeteoStationCode, Name) VALUES ('MET', 'My station')",
+        "INSERT INTO Locations (LocationCode, Name, LocationTypeCode, MeteoStationCode, "
+        "SedimentCode, Seepage, SeepageConc) VALUES ('LOC', 'My field', 'DRAINAGE', 'MET', "
+        "'FOCUS_SED', 0, 0)",
+        "INSERT INTO LocationxWaterBody (LocationWBCode, LocationCode, WaterBodyCode, "
+        "HydrologyCode) VALUES ('LOC_D', 'LOC', 'FOCUS_DITCH', 'FOCUS_DITCH')",
+        "INSERT INTO Substances (SubstanceCode, IsParent, Name, MolMass, MolEntVap, SlbWatRef, "
+        "TemRefSlb, MolEntSlb, DetailedSorption, Kom, ExpFre, ConLiqRef, KomSus, KocSus, "
+        "ExpFreSus, ConLiqRefSus, KomSed, KocSed, ExpFreSed, ConLiqRefSed, KsorMph, MolEntTra, "
+        "DT50WatRef, TemRefTraWat, DT50SedRef, TemRefTraSed, SubSource) VALUES ('SUB', 1, "
+        "'Persistent', 2000, 95000, 0.01, 20, 27000, 1, 5000, 0.9, 1, 5000, 8620, 0.9, 1, 5000, "
+        "8620, 0.9, 1, 0, 65400, 0.1, 20, 10000, 20, 4)",
+        "INSERT INTO Substance_Macro (SubstanceCode, vap, VpTemp, diffusion) VALUES ('SUB', "
+        "1e-10, 20, 4.3e-5)",
+        "INSERT INTO ApplicationSchemes (ApplicationSchemeID, Name, StartDistanceDrift, "
+        "EndDistanceDrift, StartDistanceLatEntry, EndDistanceLatEntry, opLoadingHourDay, "
+        "RatioInfiltration, ThicknessSedEroAdded, opInputUpstreamBound, RatioUpstreamBound, "
+        "Locked, AffectingWholeWBLength) VALUES (1, 'One spray', 0, 100, 0, 100, '0', 0, 0.005, "
+        "1, 0.2, 0, 0)",
+        "INSERT INTO KeldarApplications (ApplicationNr, SchemeID, Rate, CAM, Depi, Perc, "
+        "DateOfApplication) VALUES (1, 1, 1.0, 'ground spray', 0, 1.927, '01-05-1992-09')",
+        "INSERT INTO Runs (RunID, ProjectID, LocationCode, CropCode, WaterbodyCode, Name, "
+        "AppMethod, NumberOfApps, ApplicationSchemeID, Selected, Locked) VALUES ('000000001', 1, "
+        "'LOC', 'CEREALS_WINTER', 'FOCUS_DITCH', 'First', 'ground spray', 1, 1, 'Yes', 0)",
+        "INSERT INTO SimulationParameters (RunID, StartDate, EndDate, TimestepSediment, "
+        "TimestepOutput, TimestepHydrology, NrOfSegmentsOutput, ThicknessSedimentOutput, "
+        "NrOfHydrologyCurves, DispersionLength, opSimHydrology, op_cwa, opPondWC, "
+        "opLatEntryModel) VALUES ('000000001', '1992-01-01 00:00:00', '1993-04-30 00:00:00', "
+        "600, 1, 600, 1, 0.05, 1, 0.015, 1, 1, 1, 2)",
+    };
+    execute(QStringLiteral("INSERT INTO Projects (ProjectID, Name, Path, SubstanceCode) VALUES "
+                           "(1, 'Mine', '%1', 'SUB')")
+                .arg(folder));
+    for (const char *statement : statements) {
+        execute(QString::fromLatin1(statement));
+    }
+    for (int year : {1992, 1993}) {
+        for (int month = 1; month <= 12; ++month) {
+            execute(QStringLiteral("INSERT INTO MeteoData (MeteoStationCode, Year, Month, "
+                                   "Temperature) VALUES ('MET', %1, %2, 9.5)")
+                        .arg(year)
+                        .arg(month));
+        }
+    }
+    ASSERT_EQ(run({QStringLiteral("export"), QStringLiteral("000000001")}), ExitOk) << err.str();
+    const QByteArray txw = keldar::test::readAll(folder + QStringLiteral("/keldar/000000001.txw"));
+    EXPECT_TRUE(txw.contains("  coss    = 15.                  ! unit: g/m3")) << txw.constData();
+    EXPECT_TRUE(txw.contains("  wdh = 0.30                     ! unit: m")) << txw.constData();
+
+    // Without its water depth the water body cannot be calculated.
+    execute(QStringLiteral("UPDATE WaterBodies SET ConstWaterHeight = NULL WHERE WaterBodyCode = "
+                           "'FOCUS_DITCH'"));
+    EXPECT_EQ(run({QStringLiteral("export"), QStringLiteral("000000001")}), ExitRefused);
+    EXPECT_EQ(err.str(), "keldar export: Water body FOCUS_DITCH has no water depth: its field "
+                         "ConstWaterHeight (\"Water depth (m) :\" in the water-body editor) must "
+                         "be greater than 0.\n");
 }
 
 TEST_F(ExportCommandTest, anUnknownRunOrAWrongCommandLineFails)

@@ -7,6 +7,8 @@
 #include <QJsonValue>
 #include <QSqlDatabase>
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <sstream>
 
 using namespace keldar::cli;
@@ -26,7 +28,12 @@ protected:
             keldar::db::executeScript(
                 db,
                 QStringLiteral("INSERT INTO WaterBodies (WaterBodyCode, Width, TotalLength, Depth, "
-                               "DistanceBankWater) VALUES ('FLAT', 0, 50, 0, 0.5);"),
+                               "DistanceBankWater) VALUES ('FLAT', 0, 50, 0, 0.5);"
+                               // A water body made in the water-body editor: the model's
+                               // geometry, no drift width or depth of its own.
+                               "INSERT INTO WaterBodies (WaterBodyCode, TotalLength, "
+                               "DistanceBankWater, BottomWidth, SideSlope, ConstWaterHeight) "
+                               "VALUES ('MYDITCH', 100, 0.5, 1.0, 0.5, 0.3);"),
                 QStringLiteral("test rows"));
         });
     }
@@ -143,16 +150,36 @@ TEST_F(FocusDriftCommandTest, jsonHasOneKeyPerOutputControlWithTheShownValue)
     EXPECT_EQ(mitigated[QStringLiteral("edtDistanceCropDrift2")].toDouble(), 11.0);
 }
 
-TEST_F(FocusDriftCommandTest, waterBodyWithoutWidthLeavesTheMeanEmptyWithAMessage)
+TEST_F(FocusDriftCommandTest, waterBodyWithoutWidthLeavesTheMeanEmptyAndFails)
 {
-    ASSERT_EQ(run(choice("CEREALS_WINTER", "FLAT", "1", "1000")), ExitOk) << err.str();
+    ASSERT_EQ(run(choice("CEREALS_WINTER", "FLAT", "1", "1000")), ExitError) << err.str();
     EXPECT_NE(out.str().find("edtWidth: 0\n"), std::string::npos);
     EXPECT_NE(out.str().find("edtDistanceCropDrift2: 1.00\n"), std::string::npos);
     EXPECT_NE(out.str().find("edtDrift3: \n"), std::string::npos);
     EXPECT_NE(out.str().find("edtMassLoading: \n"), std::string::npos);
     EXPECT_NE(out.str().find("edtConcentration: \n"), std::string::npos);
     EXPECT_EQ(err.str(), "keldar focus-drift: Water body 'FLAT' has no width: no mean deposition "
-                         "can be calculated.\n");
+                         "can be calculated. Its width is computed from the bottom width, side "
+                         "slope and water depth; enter its Bottom width (m), Side slope (hor/ver), "
+                         "Water depth (m) in the water-body editor.\n");
+}
+
+TEST_F(FocusDriftCommandTest, aUsersWaterBodyGetsItsSurfaceWidthFromItsGeometry)
+{
+    // Bottom 1 m, sides 0.5 hor/ver, 0.3 m deep: 1 + 2 x 0.5 x 0.3 = 1.3 m at the surface.
+    QStringList args = choice("CEREALS_WINTER", "MYDITCH", "1", "1000");
+    args << QStringLiteral("--json");
+    ASSERT_EQ(run(args), ExitOk) << err.str();
+    EXPECT_EQ(err.str(), "");
+    const QJsonObject object = json();
+    EXPECT_EQ(object[QStringLiteral("edtWidth")].toDouble(), 1.3);
+    EXPECT_EQ(object[QStringLiteral("edtDepth")].toDouble(), 0.3);
+    EXPECT_EQ(object[QStringLiteral("edtDistanceCropDrift2")].toDouble(), 2.3);
+    // Field crops, one application: 2.7593 x^-0.9778 averaged from 1.0 to 2.3 m.
+    const double power = 1.0 - 0.9778;
+    const double mean = 2.7593 * (std::pow(2.3, power) - 1.0) / (power * 1.3);
+    EXPECT_NEAR(object[QStringLiteral("edtDrift3")].toDouble(), mean, 1e-4);
+    EXPECT_NEAR(object[QStringLiteral("edtConcentration")].toDouble(), mean / 0.3, 1e-3);
 }
 
 TEST_F(FocusDriftCommandTest, unknownChoicesAndWrongCommandLines)
@@ -166,7 +193,7 @@ TEST_F(FocusDriftCommandTest, unknownChoicesAndWrongCommandLines)
 
     EXPECT_EQ(run(choice("MAIZE", "LAKE", "1", "1000")), ExitError);
     EXPECT_EQ(err.str(), "keldar focus-drift: unknown water body 'LAKE'. Water bodies: "
-                         "FOCUS_DITCH, FOCUS_POND, FOCUS_STREAM, FLAT\n");
+                         "FOCUS_DITCH, FOCUS_POND, FOCUS_STREAM, FLAT, MYDITCH\n");
 
     QStringList mitigated = choice("MAIZE", "FOCUS_DITCH", "1", "1000");
     mitigated << QStringLiteral("--mitigation=7");

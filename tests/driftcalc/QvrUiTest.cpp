@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -25,6 +26,7 @@
 
 #include <deque>
 #include <memory>
+#include <utility>
 
 using namespace qvr;
 using namespace qvr::ui;
@@ -443,6 +445,28 @@ TEST(WorkFolder, optionThenEnvironmentThenHome)
     EXPECT_EQ(chooseWorkFolder({QStringLiteral("QVR")}).filename(), std::filesystem::path("QVR"));
     if (!saved.isEmpty())
         qputenv("QVR_HOME", saved);
+}
+
+TEST(QvrProgram, answersHelpAndVersionWithoutADisplay)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    const std::pair<const char *, QByteArray> cases[] = {
+        {"--version", "QVR 1.1 (ULMO Drift Calculator v1.1)\n"},
+        {"--help", "Usage: QVR [--workdir FOLDER]\n"},
+    };
+    for (const auto &[argument, start] : cases) {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(KELDAR_BIN_DIR "/QVR"), {QString::fromLatin1(argument)});
+        ASSERT_TRUE(process.waitForFinished(10000)) << argument;
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << argument;
+        EXPECT_EQ(process.exitCode(), 0) << argument;
+        EXPECT_TRUE(process.readAllStandardOutput().startsWith(start)) << argument;
+        EXPECT_EQ(process.readAllStandardError(), QByteArray()) << argument;
+    }
 }
 
 int main(int argc, char **argv)

@@ -383,6 +383,9 @@ TEST_F(StandinProgram, malformedInputStopsWithAnErrorAndNoNormalEnd)
         {"bad date", replaced("'31-Jan-1992'", "'31-Feb-1992'"), "simulation period"},
         {"truncated", original.substr(0, original.size() / 2), "no end line"},
         {"bad event", replaced("'05-Jan-1992-09'", "'05-Jan-1992-xx'"), "Spray-drift event 1"},
+        // No depth is ever assumed: an empty depth field is written as 0.00.
+        {"no depth", replaced("wdh = 0.30", "wdh = 0.00"), "water depth (wdh, section 3) is 0.00 m"},
+        {"negative depth", replaced("wdh = 0.30", "wdh = -0.3"), "is -0.30 m: it must be greater"},
         {"overflow",
          [&] {
              // A water depth far out of range overflows the cross-section.

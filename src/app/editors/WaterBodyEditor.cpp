@@ -97,6 +97,10 @@ EditorSpec waterBodyEditorSpec()
                    QStringLiteral("BottomWidth")),
         boundField(QStringLiteral("dedSideSlope"), QStringLiteral("Side slope (hor/ver) :"),
                    QStringLiteral("SideSlope")),
+        // The depth the model keeps the water at (written as wdh): without it a water body made
+        // here cannot be calculated.
+        boundField(QStringLiteral("dedWaterDepth"), QStringLiteral("Water depth (m) :"),
+                   QStringLiteral("ConstWaterHeight")),
         boundField(QStringLiteral("dedDryWeight"), QStringLiteral("Dry weight (g/m²) :"),
                    QStringLiteral("DryWeightMacrophytes")),
         boundField(QStringLiteral("dedConcSuspSolids"),

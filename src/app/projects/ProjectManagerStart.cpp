@@ -39,6 +39,7 @@ public:
     }
 
     QWidget &window() override { return *m_window; }
+    QString databasePath() const override { return m_dm->databasePath(); }
 
 private:
     MessageBoxPrompter m_prompter;

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
+#include <QUrl>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QWidget>
@@ -12,6 +14,10 @@ namespace keldar::app {
 namespace {
 
 const QByteArray activateRequest = QByteArrayLiteral("activate\n");
+const QByteArray whoRequest = QByteArrayLiteral("who\n");
+/// The answer to whoRequest: this word, the database and the display, percent-encoded and
+/// separated by blanks, and a line end.
+const QByteArray runningAnswer = QByteArrayLiteral("running");
 
 } // namespace
 
@@ -74,14 +80,51 @@ bool SingleInstance::askFirstToActivate(int timeoutMs) const
     return written;
 }
 
+std::optional<RunningCopy> SingleInstance::askFirstWhoItIs(int timeoutMs) const
+{
+    QLocalSocket socket;
+    socket.connectToServer(m_key);
+    if (!socket.waitForConnected(timeoutMs)) {
+        return std::nullopt;
+    }
+    socket.write(whoRequest);
+    std::optional<RunningCopy> answer;
+    if (socket.waitForBytesWritten(timeoutMs)) {
+        while (!socket.canReadLine() && socket.waitForReadyRead(timeoutMs)) {
+        }
+        if (socket.canReadLine()) {
+            const QList<QByteArray> parts = socket.readLine().trimmed().split(' ');
+            if (parts.size() == 3 && parts[0] == runningAnswer) {
+                const auto text = [](const QByteArray &field) {
+                    return field == "-" ? QString() : QUrl::fromPercentEncoding(field);
+                };
+                answer = RunningCopy{text(parts[1]), text(parts[2])};
+            }
+        }
+    }
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState) {
+        socket.waitForDisconnected(timeoutMs);
+    }
+    return answer;
+}
+
 void SingleInstance::readRequest()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket]() {
             while (socket->canReadLine()) {
-                if (socket->readLine() == activateRequest) {
+                const QByteArray request = socket->readLine();
+                if (request == activateRequest) {
                     emit activationRequested();
+                } else if (request == whoRequest) {
+                    // An empty field would vanish between the blanks: "-" stands for none.
+                    const auto field = [](const QString &text) {
+                        return text.isEmpty() ? QByteArray("-") : QUrl::toPercentEncoding(text);
+                    };
+                    socket->write(runningAnswer + ' ' + field(m_self.database) + ' ' +
+                                  field(m_self.display) + '\n');
                 }
             }
         });
@@ -89,6 +132,18 @@ void SingleInstance::readRequest()
             emit socket->readyRead();
         }
     }
+}
+
+QString displayName()
+{
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("xcb")) {
+        return qEnvironmentVariable("DISPLAY");
+    }
+    if (platform.startsWith(QLatin1String("wayland"))) {
+        return qEnvironmentVariable("WAYLAND_DISPLAY");
+    }
+    return platform;
 }
 
 void activateWindowOf(QWidget *mainWindow)

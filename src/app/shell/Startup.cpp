@@ -4,6 +4,7 @@
 #include "app/shell/SplashWindow.h"
 #include "app/widgets/ErrorDisplay.h"
 #include "app/widgets/MessageBoxPrompter.h"
+#include "core/shell/PlatformNotices.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -78,6 +79,7 @@ bool mirleLockFileExists(const shell::Paths &paths)
 int startKeldarGui(int &argc, char **argv, const AboutTexts &texts,
                    const MainWindowFactory &createMainWindow)
 {
+    shell::installPlatformNoticeFilter();
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
         arguments.append(QString::fromLocal8Bit(argv[i]));
@@ -112,9 +114,18 @@ int startKeldarGui(int &argc, char **argv, const AboutTexts &texts,
     const shell::Paths paths = shell::Paths::forApplication();
     state.mirleLockFileExists = [&paths] { return mirleLockFileExists(paths); };
     switch (decideStart(state)) {
-    case StartAction::ActivateOtherCopy:
-        instance.askFirstToActivate();
-        return 0;
+    case StartAction::ActivateOtherCopy: {
+        const OtherCopyOutcome outcome =
+            decideOtherCopy(instance.askFirstWhoItIs(), options.database, displayName());
+        if (!outcome.message.isEmpty()) {
+            print(stderr, outcome.message + QLatin1Char('\n'));
+            MessageBoxPrompter().tell(MessageKind::Information, outcome.message);
+        }
+        if (outcome.activate) {
+            instance.askFirstToActivate();
+        }
+        return outcome.exitCode;
+    }
     case StartAction::RefuseWhileMirleRuns:
         MessageBoxPrompter().tell(MessageKind::Plain, mirleRunningMessage());
         return 1;
@@ -133,6 +144,7 @@ int startKeldarGui(int &argc, char **argv, const AboutTexts &texts,
         return 1;
     }
     QWidget &mainWindow = main->window();
+    instance.setRunningCopy({main->databasePath(), displayName()});
     quitWhenClosed(mainWindow);
     QObject::connect(&instance, &SingleInstance::activationRequested, &mainWindow,
                      [&mainWindow] { activateWindowOf(&mainWindow); });

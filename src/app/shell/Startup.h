@@ -26,6 +26,8 @@ class MainWindowOwner
 public:
     virtual ~MainWindowOwner() = default;
     virtual QWidget &window() = 0;
+    /// The database file the program works on (told to later copies); empty when unknown.
+    virtual QString databasePath() const { return {}; }
 };
 
 /// Creates the main window once the splash is up: opens the database named by the options (or

@@ -1,5 +1,8 @@
 #include "app/shell/StartupDecision.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace keldar::app {
 
 StartAction decideStart(const StartState &state)
@@ -12,6 +15,53 @@ StartAction decideStart(const StartState &state)
         return startedByMirle ? StartAction::Continue : StartAction::RefuseWhileMirleRuns;
     }
     return StartAction::Continue;
+}
+
+namespace {
+
+/// The file a path names, as far as it can be told: the canonical path of an existing file.
+QString fileIdentity(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+} // namespace
+
+OtherCopyOutcome decideOtherCopy(const std::optional<RunningCopy> &running,
+                                 const std::optional<QString> &wantedDatabase,
+                                 const QString &ownDisplay)
+{
+    OtherCopyOutcome outcome;
+    const QString onlyOne = QStringLiteral("Only one copy of Keldar can run at a time");
+    if (!running || running->database.isEmpty()) {
+        // A copy that is still starting (or too old to answer) cannot say what it opens.
+        if (wantedDatabase) {
+            outcome.message = QStringLiteral("Keldar is already running.\n\n") + onlyOne +
+                              QStringLiteral(": close it first to open %1.").arg(*wantedDatabase);
+            outcome.exitCode = 1;
+        }
+        return outcome;
+    }
+    const bool otherDatabase =
+        wantedDatabase && fileIdentity(*wantedDatabase) != fileIdentity(running->database);
+    const bool otherDisplay = !running->display.isEmpty() && running->display != ownDisplay;
+    if (!otherDatabase && !otherDisplay) {
+        return outcome;
+    }
+    outcome.exitCode = 1;
+    outcome.message = QStringLiteral("Keldar is already running with database %1").arg(running->database);
+    if (otherDisplay) {
+        outcome.activate = false; // its windows cannot be brought to this display
+        outcome.message += QStringLiteral(" on display %1").arg(running->display);
+    }
+    outcome.message += QStringLiteral(".\n\n") + onlyOne;
+    outcome.message += otherDatabase
+                           ? QStringLiteral(": close it first to open %1.").arg(*wantedDatabase)
+                           : QStringLiteral(": use it there, or close it first to use Keldar "
+                                            "here.");
+    return outcome;
 }
 
 QString mirleRunningMessage()

@@ -30,6 +30,32 @@ struct StartState
 /// itself (its lock file "Mirle.lck" exists) may run.
 StartAction decideStart(const StartState &state);
 
+/// What the running copy tells a later one about itself.
+struct RunningCopy
+{
+    QString database; ///< the database file it has open; empty while it is still starting
+    QString display;  ///< the display its windows are on
+};
+
+/// What a later copy does once it has found another copy running.
+struct OtherCopyOutcome
+{
+    bool activate = true; ///< ask the running copy to show its window
+    QString message;      ///< told to the user before this copy ends; empty: end quietly
+    int exitCode = 0;
+};
+
+/// The later copy's choice. `running` is the running copy's answer (nothing when it gave none);
+/// `wantedDatabase` the database this copy was asked to open (--database or KELDAR_DATABASE),
+/// nothing when it would take the usual one; `ownDisplay` the display this copy would use. The
+/// same database (or none asked for) on the same display: the running copy comes forward,
+/// quietly. Another database: the user is told that Keldar runs with its database and that only
+/// one copy can run, and the running copy comes forward. Another display: the user is told
+/// where Keldar runs, since its windows cannot be brought here.
+OtherCopyOutcome decideOtherCopy(const std::optional<RunningCopy> &running,
+                                 const std::optional<QString> &wantedDatabase,
+                                 const QString &ownDisplay);
+
 /// The plain message shown when the Mirle shell runs without having started this copy.
 QString mirleRunningMessage();
 

@@ -5,6 +5,7 @@
 #include "core/database/DataSet.h"
 #include "core/database/EditRules.h"
 #include "core/database/ModuleState.h"
+#include "core/database/NewRunSettings.h"
 #include "core/database/RunServices.h"
 #include "core/database/SqlUtil.h"
 #include "core/database/TdmKeldar.h"
@@ -241,6 +242,7 @@ QString CopyCurrentRun(TdmKeldar &dm, const QString &wantedRunId)
         newParameters->post();
 
         copyRunLists(dm, oldRunId, newRunId);
+        completeNewRunSettings(dm, newRunId);
         transaction.commit();
     }
 

@@ -36,7 +36,8 @@ void SetAllRunsSelected(TdmKeldar &dm, bool selected);
 /// old name, not locked, with a copy of its simulation parameters and of its per-run lists
 /// (output segments, hydrology curves, initial concentrations). An unlocked run's copy gets a
 /// copy of the run's sub-project of its own, linked to the current project; a locked run's copy
-/// stays in the run's sub-project. One transaction with the guards suspended. Afterwards qryRuns
+/// stays in the run's sub-project. What the source lacks to be calculated is filled in
+/// (completeNewRunSettings). One transaction with the guards suspended. Afterwards qryRuns
 /// shows the runs of the current project and stands on the copy. Returns the new RunID, or an
 /// empty text when there is no current run. In a Focus project the copy is refused (the locked
 /// message, then SilentAbort). Throws keldar::Error when no new ID can be had. `newRunId`, when

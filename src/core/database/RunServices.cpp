@@ -3,6 +3,7 @@
 #include "core/database/Clock.h"
 #include "core/database/DataSet.h"
 #include "core/database/EditRules.h"
+#include "core/database/NewRunSettings.h"
 #include "core/database/SqlUtil.h"
 #include "core/database/TdmKeldar.h"
 #include "core/database/Transaction.h"
@@ -255,6 +256,7 @@ bool CreateProjectWithRun(TdmKeldar &dm, const Clock &clock, const QString &want
                 "INSERT INTO SimulationParameters (RunID, opLatEntryModel, NrOfHydrologyCurves, "
                 "ThicknessSedimentOutput) VALUES (?, 2, 1, 0.05)"),
             {runId});
+        completeNewRunSettings(dm, runId);
         transaction.commit();
     }
 

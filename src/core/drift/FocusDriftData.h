@@ -20,11 +20,17 @@ struct DriftCrop
 struct WaterBodyInfo
 {
     QString waterBodyCode;
-    int widthM = 0; ///< whole metres
+    double widthM = 0; ///< whole metres from the table; else computed (widthComputed)
     int segmentLengthM = 0;
     int totalLengthM = 0;
     double depthM = 0.0;
     double distanceBankWaterM = 0.0; ///< top of bank to the water's edge
+    /// The width has no table value and is the water surface computed from the bottom width,
+    /// the side slope and the water depth.
+    bool widthComputed = false;
+    /// The fields a water body without a table width lacks for computing one (by their labels
+    /// in the water-body editor); empty when the width is known.
+    QStringList missingForWidth{};
 };
 
 /// One drift regression: drift % = A x^B before the hinge distance H, C x^D from it on.

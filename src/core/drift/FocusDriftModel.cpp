@@ -193,7 +193,9 @@ void FocusDriftModel::setWaterBodyIndex(int index)
     set(QStringLiteral("cmbWater"), code);
     m_waterBody = code.isEmpty() ? std::nullopt : m_data.waterBodyInfo(code);
     if (m_waterBody) {
-        set(QStringLiteral("edtWidth"), QString::number(m_waterBody->widthM));
+        set(QStringLiteral("edtWidth"), m_waterBody->widthComputed
+                                            ? formatDriftNumber(m_waterBody->widthM, 6, 2)
+                                            : QString::number(m_waterBody->widthM));
         set(QStringLiteral("edtDepth"), formatDriftNumber(m_waterBody->depthM, 4, 2, true));
         set(QStringLiteral("edtLength"), QString::number(m_waterBody->totalLengthM));
         set(QStringLiteral("edtDistance"),
@@ -339,9 +341,15 @@ void FocusDriftModel::recalculate()
         formatDriftNumber(driftAt(farEdge, m_regression, hingeM), 8, 4));
 
     if (width <= 0) {
-        m_messages.append(QStringLiteral("Water body '%1' has no width: no mean deposition can "
+        QString message = QStringLiteral("Water body '%1' has no width: no mean deposition can "
                                          "be calculated.")
-                              .arg(m_waterBody->waterBodyCode));
+                              .arg(m_waterBody->waterBodyCode);
+        if (!m_waterBody->missingForWidth.isEmpty()) {
+            message += QStringLiteral(" Its width is computed from the bottom width, side slope "
+                                      "and water depth; enter its %1 in the water-body editor.")
+                           .arg(m_waterBody->missingForWidth.join(QStringLiteral(", ")));
+        }
+        m_messages.append(message);
         return;
     }
     const std::optional<double> mean = areicMeanDrift(nearM, width, m_regression, hingeM);
@@ -364,7 +372,8 @@ void FocusDriftModel::recalculate()
     const std::optional<double> concentration = concentrationUgPerL(loading, m_waterBody->depthM);
     if (!concentration) {
         m_messages.append(QStringLiteral("Water body '%1' has no depth: no concentration can be "
-                                         "calculated.")
+                                         "calculated. Enter its Water depth (m) in the "
+                                         "water-body editor.")
                               .arg(m_waterBody->waterBodyCode));
         return;
     }

@@ -53,8 +53,49 @@ std::optional<WaterBodyInfo> TdmFocusDriftData::waterBodyInfo(const QString &cod
     if (!body) {
         return std::nullopt;
     }
-    return WaterBodyInfo{body->WaterBodyCode, body->Width, body->SegmentLength,
-                         body->TotalLength,   body->Depth, body->DistanceBankWater};
+    WaterBodyInfo info;
+    info.waterBodyCode = body->WaterBodyCode;
+    info.widthM = body->Width;
+    info.segmentLengthM = body->SegmentLength;
+    info.totalLengthM = body->TotalLength;
+    info.depthM = body->Depth;
+    info.distanceBankWaterM = body->DistanceBankWater;
+    if (info.widthM > 0 && info.depthM > 0) {
+        return info;
+    }
+    // A water body made by the user has the model's geometry but no drift dimensions: its water
+    // surface follows from the bottom width, the side slope and the water depth.
+    OpenQuery query(m_dm, "qryWaterBodyType", {{"pWaterbody", code}});
+    if (query->isEmpty()) {
+        return info;
+    }
+    const auto given = [&query](const char *column) -> std::optional<double> {
+        const QString name = QString::fromLatin1(column);
+        return query->isNull(name) ? std::nullopt : std::optional(query->number(name));
+    };
+    const std::optional<double> waterDepth = given("ConstWaterHeight");
+    if (!(info.depthM > 0) && waterDepth && *waterDepth > 0) {
+        info.depthM = *waterDepth;
+    }
+    if (info.widthM > 0) {
+        return info;
+    }
+    const std::optional<double> bottomWidth = given("BottomWidth");
+    const std::optional<double> sideSlope = given("SideSlope");
+    if (!bottomWidth || !(*bottomWidth > 0)) {
+        info.missingForWidth << QStringLiteral("Bottom width (m)");
+    }
+    if (!sideSlope || !(*sideSlope >= 0)) {
+        info.missingForWidth << QStringLiteral("Side slope (hor/ver)");
+    }
+    if (!(info.depthM > 0)) {
+        info.missingForWidth << QStringLiteral("Water depth (m)");
+    }
+    if (info.missingForWidth.isEmpty()) {
+        info.widthM = *bottomWidth + 2.0 * *sideSlope * info.depthM;
+        info.widthComputed = true;
+    }
+    return info;
 }
 
 std::optional<RegressionParameters> TdmFocusDriftData::regressionParameters(int ganzelmeierCode,

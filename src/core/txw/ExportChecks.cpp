@@ -104,6 +104,14 @@ CheckOutcome CheckBeforeExport(const RunInput &input)
                       QStringLiteral("The segment length of water body %1 must be greater than 0.")
                           .arg(input.waterBody->WaterBodyCode));
     }
+    // The model keeps the water at this depth (wdh): without one its concentrations mean nothing.
+    if (!(input.waterBody->ConstWaterHeight > 0.0)) {
+        return refuse(outcome,
+                      QStringLiteral("Water body %1 has no water depth: its field ConstWaterHeight "
+                                     "(\"Water depth (m) :\" in the water-body editor) must be "
+                                     "greater than 0.")
+                          .arg(input.waterBody->WaterBodyCode));
+    }
     if (input.isPond() ? !input.hydrologyPond : !input.hydrologyWatercourse) {
         return refuse(outcome,
                       QStringLiteral("No hydrology was found for location %1 with water body %2.")

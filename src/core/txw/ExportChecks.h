@@ -29,9 +29,9 @@ struct CheckOutcome
 /// are set, the drift stretch fits the water body, every sediment segment is at least 0.00001 m
 /// thick and the eroded depth fits the sediment (all on the location's own sediment). The first
 /// failing check refuses the run. Records the run refers to but the database lacks, application
-/// dates that are no date, and water-body segment lengths that are not positive are refused
-/// after those checks, and then stored values outside their ranges (`RunInput::outOfRange`). A
-/// sediment thinner than the output top layer only gives a warning.
+/// dates that are no date, and water-body segment lengths and water depths that are not
+/// positive are refused after those checks, and then stored values outside their ranges
+/// (`RunInput::outOfRange`). A sediment thinner than the output top layer only gives a warning.
 CheckOutcome CheckBeforeExport(const RunInput &input);
 
 /// Whether the substance sorbs strongly, and whether the run's sediment is replaced by the

@@ -120,7 +120,7 @@ TEST_F(ScenarioEditors, theLocationEditorOpensOnTheRunsLocationAndWaterBody)
     EXPECT_TRUE(child<QRadioButton>(editor, QStringLiteral("rbPond"))->isChecked());
     auto *hydrology = child<QComboBox>(editor, QStringLiteral("dlcHydrology"));
     EXPECT_EQ(hydrology->currentText(), QStringLiteral("DEMO_HYD_POND"));
-    EXPECT_EQ(hydrology->count(), 1) << "the ponds are listed";
+    EXPECT_EQ(hydrology->count(), 2) << "the ponds are listed: the demo's and the FOCUS pond";
     EXPECT_TRUE(child<QPushButton>(editor, QStringLiteral("btnCopy"))->isEnabled());
     EXPECT_FALSE(child<QLineEdit>(editor, QStringLiteral("edtCode"))->isEnabled());
     EXPECT_FALSE(child<QLineEdit>(editor, QStringLiteral("dedSeepage"))->isEnabled());

@@ -214,6 +214,7 @@ TEST_F(SedimentEditors, aRefusedSedimentInsertLeavesEverythingAsItWas)
     editor.show();
     const int sediments = count(QStringLiteral("SELECT COUNT(*) FROM Sediment"));
     const int layerRows = count(QStringLiteral("SELECT COUNT(*) FROM SedimentxBuildingBlock"));
+    const QString current = editor.dataSet().text(QStringLiteral("SedimentCode"));
     for (const Case &c : cases) {
         prompter.shown.clear();
         answerDialog(QString::fromLatin1(c.code), QString::fromLatin1(c.name), c.ok);
@@ -221,8 +222,7 @@ TEST_F(SedimentEditors, aRefusedSedimentInsertLeavesEverythingAsItWas)
         EXPECT_EQ(prompter.texts(), c.messages) << c.code << "/" << c.name;
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Sediment")), sediments);
         EXPECT_FALSE(layers().isEditing());
-        EXPECT_EQ(editor.dataSet().text(QStringLiteral("SedimentCode")),
-                  QStringLiteral("DEMO_SED"));
+        EXPECT_EQ(editor.dataSet().text(QStringLiteral("SedimentCode")), current);
     }
     // A code in use: the database's error, then the editor's message.
     prompter.shown.clear();

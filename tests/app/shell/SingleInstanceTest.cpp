@@ -128,6 +128,23 @@ TEST(SingleInstance, acrossProcessesTheSecondCopyOnlyActivatesTheFirst)
     EXPECT_EQ(first.exitCode(), 0);
 }
 
+TEST(SingleInstance, aLaterCopyLearnsWhichDatabaseTheFirstHasOpen)
+{
+    const QString key = uniqueKey();
+    const QString database = QStringLiteral("/data/my projects/MIRLE_db.sqlite");
+    QProcess first;
+    first.start(probeProgram(), {key, QStringLiteral("10000"), database});
+    ASSERT_TRUE(waitForLine(first, "first"));
+
+    QProcess second;
+    second.start(probeProgram(), {key});
+    ASSERT_TRUE(second.waitForFinished(5000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(second.readAllStandardOutput(), "with " + database.toUtf8() + "\nsecond\n");
+    EXPECT_TRUE(waitForLine(first, "activated"));
+    ASSERT_TRUE(first.waitForFinished(5000));
+}
+
 TEST(SingleInstance, acrossProcessesACopyThatWasKilledDoesNotBlockTheNext)
 {
     const QString key = uniqueKey();

@@ -54,6 +54,49 @@ TEST(StartupDecision, namesTheMirleShellAndItsMessage)
                   "MIRLE is already running. First exit MIRLE or start KELDAR from MIRLE shell."));
 }
 
+TEST(StartupDecision, aLaterCopySaysWhereKeldarRunsUnlessItCanSimplyComeForward)
+{
+    const QString mine = QStringLiteral("/data/a/MIRLE_db.sqlite");
+    const RunningCopy running{mine, QStringLiteral(":0")};
+    struct Case
+    {
+        const char *name;
+        std::optional<RunningCopy> running;
+        std::optional<QString> wanted;
+        QString display;
+        bool activate;
+        int exitCode;
+        QString message;
+    };
+    const Case cases[] = {
+        {"same database", running, mine, QStringLiteral(":0"), true, 0, QString()},
+        {"none asked for", running, std::nullopt, QStringLiteral(":0"), true, 0, QString()},
+        {"same file, other spelling", running, QStringLiteral("/data/a/../a/MIRLE_db.sqlite"),
+         QStringLiteral(":0"), true, 0, QString()},
+        {"other database", running, QStringLiteral("/data/b/MIRLE_db.sqlite"),
+         QStringLiteral(":0"), true, 1,
+         QStringLiteral("Keldar is already running with database /data/a/MIRLE_db.sqlite.\n\n"
+                        "Only one copy of Keldar can run at a time: close it first to open "
+                        "/data/b/MIRLE_db.sqlite.")},
+        {"other display", running, std::nullopt, QStringLiteral(":1"), false, 1,
+         QStringLiteral("Keldar is already running with database /data/a/MIRLE_db.sqlite on "
+                        "display :0.\n\nOnly one copy of Keldar can run at a time: use it "
+                        "there, or close it first to use Keldar here.")},
+        {"still starting", RunningCopy{}, QStringLiteral("/data/b/MIRLE_db.sqlite"),
+         QStringLiteral(":0"), true, 1,
+         QStringLiteral("Keldar is already running.\n\nOnly one copy of Keldar can run at a "
+                        "time: close it first to open /data/b/MIRLE_db.sqlite.")},
+        {"no answer", std::nullopt, std::nullopt, QStringLiteral(":0"), true, 0, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const OtherCopyOutcome outcome = decideOtherCopy(c.running, c.wanted, c.display);
+        EXPECT_EQ(outcome.activate, c.activate);
+        EXPECT_EQ(outcome.exitCode, c.exitCode);
+        EXPECT_EQ(outcome.message, c.message);
+    }
+}
+
 TEST(StartupOptions, takesTheDatabaseFromTheCommandLineBeforeTheEnvironment)
 {
     const QString prog = QStringLiteral("keldar_gui");

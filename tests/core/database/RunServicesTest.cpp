@@ -1,4 +1,5 @@
 #include "core/database/RunServices.h"
+#include "core/database/NewRunSettings.h"
 
 #include "core/database/Clock.h"
 #include "core/database/DataSet.h"
@@ -174,12 +175,63 @@ TEST_F(RunServicesTest, aNewRunComesWithItsSubProjectAndDefaults)
     EXPECT_EQ(parameters.value(0).toInt(), 2);
     EXPECT_EQ(parameters.value(1).toInt(), 1);
     EXPECT_EQ(parameters.value(2).toDouble(), 0.05);
+    // What it needs to be calculated at once: a period (the location has no meteo data: the
+    // usual 1992 season), the time steps and a scheme.
+    QSqlQuery settings = sql::run(
+        dm->database(),
+        QStringLiteral("SELECT StartDate, EndDate, TimestepSediment, TimestepOutput, "
+                       "TimestepHydrology, NrOfSegmentsOutput, opSimHydrology, "
+                       "(SELECT ApplicationSchemeID FROM Runs WHERE RunID = '000000031') "
+                       "FROM SimulationParameters WHERE RunID = '000000031'"));
+    ASSERT_TRUE(settings.next());
+    EXPECT_EQ(settings.value(0).toString(), QStringLiteral("1992-01-01 00:00:00"));
+    EXPECT_EQ(settings.value(1).toString(), QStringLiteral("1993-04-30 00:00:00"));
+    EXPECT_EQ(settings.value(2).toInt(), 600);
+    EXPECT_EQ(settings.value(3).toInt(), 1);
+    EXPECT_EQ(settings.value(4).toInt(), 600);
+    EXPECT_EQ(settings.value(5).toInt(), 1);
+    EXPECT_EQ(settings.value(6).toInt(), 1);
+    EXPECT_EQ(settings.value(7).toInt(), 1);
 
     DataSet &runs = ds("qryRuns");
     EXPECT_EQ(runs.text(QStringLiteral("RunID")), QStringLiteral("000000031"));
     EXPECT_EQ(runs.recordCount(), 4);
     EXPECT_TRUE(dm->state().guardsActive());
     EXPECT_FALSE(dm->state().runInsertPending);
+}
+
+TEST_F(RunServicesTest, newRunSettingsFollowTheMeteoYearsAndKeepWhatARunHas)
+{
+    sql::run(dm->database(), QStringLiteral("UPDATE Locations SET MeteoStationCode = 'M9' WHERE "
+                                            "LocationCode = 'D1'"));
+    for (int year : {2005, 2006, 2007}) {
+        sql::run(dm->database(),
+                 QStringLiteral("INSERT INTO MeteoData (MeteoStationCode, Year, Month, "
+                                "Temperature) VALUES ('M9', ?, 1, 3.0)"),
+                 {year});
+    }
+    const NewRunSettings settings = newRunSettings(*dm, QStringLiteral("D1"));
+    EXPECT_EQ(settings.startDate, QDate(2005, 1, 1));
+    EXPECT_EQ(settings.endDate, QDate(2006, 4, 30));
+    // One year of data: the period ends with it.
+    sql::run(dm->database(), QStringLiteral("DELETE FROM MeteoData WHERE Year > 2005"));
+    EXPECT_EQ(newRunSettings(*dm, QStringLiteral("D1")).endDate, QDate(2005, 12, 31));
+
+    // A run with settings of its own (a copy) keeps them; only the empty ones are filled.
+    sql::run(dm->database(),
+             QStringLiteral("UPDATE SimulationParameters SET StartDate = '1990-03-01 00:00:00', "
+                            "TimestepOutput = 24 WHERE RunID = '000000030'"));
+    completeNewRunSettings(*dm, QStringLiteral("000000030"));
+    QSqlQuery row = sql::run(dm->database(),
+                             QStringLiteral("SELECT StartDate, EndDate, TimestepOutput, "
+                                            "TimestepSediment FROM SimulationParameters WHERE "
+                                            "RunID = '000000030'"));
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(row.value(0).toString(), QStringLiteral("1990-03-01 00:00:00"));
+    EXPECT_EQ(row.value(1).toString(), QStringLiteral("2005-12-31 00:00:00"));
+    EXPECT_EQ(row.value(2).toInt(), 24);
+    EXPECT_EQ(row.value(3).toInt(), 600);
+    EXPECT_FALSE(row.next());
 }
 
 TEST_F(RunServicesTest, aNewRunThatFailsHalfWayLeavesNothing)

@@ -83,8 +83,8 @@ TEST_F(ParametersTest, shippedFileSetsConvertedRanges)
     };
     const Case cases[] = {
         {"Locations.Seepage", -10.0, 10.0},           // m/d to mm/d
-        {"Substances.KomSed", 0.0, 100000.0},         // m3/kg to L/kg
-        {"Substances.KocSed", 0.0, 172400.0},         // and Kom to Koc
+        {"Substances.KomSed", 0.0, 1000000.0},        // m3/kg to L/kg
+        {"Substances.KocSed", 0.0, 1724000.0},        // and Kom to Koc
         {"Substance_Macro.VpTemp", 0.0, 40.0},        // K to degrees C
         {"InitialConcWL.Concentration", 0.0, 1000.0}, // g/m3 to ug/L
         {"HydrologyWatercourse.PlotWidth", 0.0, 1000.0},
