@@ -34,7 +34,11 @@ EditorSpec hydrologySpec(HydrologyWindow::Kind kind)
     spec.codeColumn = QStringLiteral("HydrologyCode");
     spec.nameColumn = QStringLiteral("HydrologyCode");
     spec.gridName = QStringLiteral("grdHydrology");
-    spec.gridColumns = {{spec.codeColumn, QStringLiteral("Code")}};
+    // The standard hydrology has no name of its own: the Name column and edit stay empty.
+    spec.gridColumns = {{spec.codeColumn, QStringLiteral("Code")},
+                        {QStringLiteral("Name"), QStringLiteral("Name"), true}};
+    spec.fields = {boundField(QStringLiteral("edtName"), QStringLiteral("Name :"),
+                              QStringLiteral("Name"))};
     spec.navigatorName = QStringLiteral("navHydrology");
     spec.browseOnly = true;
     spec.insertMode = InsertMode::None;

@@ -2,6 +2,7 @@
 
 #include "app/widgets/DialogButtons.h"
 #include "app/widgets/ErrorDisplay.h"
+#include "app/widgets/KeyboardHabits.h"
 #include "core/database/DataSet.h"
 #include "core/database/EditRules.h"
 #include "core/database/RunServices.h"
@@ -104,6 +105,8 @@ QWidget *InitialConditionsWindow::buildPage(Page page, const QString &name, cons
     widget->setObjectName(QStringLiteral("tbs") + name);
     PageControls &controls = m_pages[page];
     controls.grid = new QTableWidget(0, 2, widget);
+    // Tab moves between the cells; Ctrl+Tab leaves the grid.
+    leaveWithCtrlTab(*controls.grid);
     controls.grid->setObjectName(page == WaterLayer ? QStringLiteral("stgWaterLSegments")
                                                     : QStringLiteral("stgSedimentSegments"));
     controls.grid->setHorizontalHeaderLabels(titles);

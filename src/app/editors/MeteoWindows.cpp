@@ -57,6 +57,7 @@ EditorSpec meteoStationsSpec(db::TdmKeldar &dm)
         db::CopyMeteoData(dm, oldCode, newCode);
     };
     spec.hasComments = false;
+    spec.editGroupCaption = QStringLiteral(" Edit Meteo Station ");
     spec.fields = {
         disabledField(QStringLiteral("dbeCode"), QStringLiteral("Code:"), stationCode),
         boundField(QStringLiteral("dbeName"), QStringLiteral("Name:"), QStringLiteral("Name")),

@@ -4,24 +4,35 @@
 #include "app/widgets/CloseGuard.h"
 #include "app/widgets/ErrorDisplay.h"
 #include "app/widgets/FieldBinder.h"
+#include "app/widgets/KeyboardHabits.h"
+#include "app/widgets/TextLimit.h"
 #include "core/database/DataSet.h"
 #include "core/database/EditRules.h"
+#include "core/database/FieldCatalogue.h"
+#include "core/database/ModuleState.h"
 #include "core/database/RunServices.h"
 #include "core/database/TdmKeldar.h"
 #include "core/database/Transaction.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QItemSelectionModel>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace keldar::app {
 
@@ -102,6 +113,21 @@ bool writeNewRecord(db::TdmKeldar &dm, Prompter &prompter, const std::vector<Dat
     }
 }
 
+bool refuseTakenCode(db::TdmKeldar &dm, Prompter &prompter, const DataSet &table,
+                     const QString &codeColumn, const QString &code, const QString &message)
+{
+    bool taken = false;
+    if (!runGuarded(prompter, [&] { taken = db::CodeExists(dm, table.table(), codeColumn, code); })) {
+        return true;
+    }
+    if (taken) {
+        prompter.tell(MessageKind::Error, message.isEmpty()
+                                              ? QStringLiteral("Code already exists in Database\n\rPlease alter")
+                                              : message);
+    }
+    return taken;
+}
+
 bool allowEditorClose(QWidget &window, Prompter &prompter, const std::vector<DataSet *> &tables)
 {
     if (!commitPendingEdits(window)) {
@@ -134,7 +160,7 @@ namespace {
 class CommentWindow : public QDialog
 {
 public:
-    CommentWindow(const QString &text, Prompter &prompter, QWidget *parent)
+    CommentWindow(const QString &text, int maxLength, Prompter &prompter, QWidget *parent)
         : QDialog(parent), m_prompter(prompter), m_original(text)
     {
         setObjectName(QStringLiteral("TfrmComments"));
@@ -143,6 +169,8 @@ public:
         m_memo->setObjectName(QStringLiteral("memComment"));
         m_memo->setPlainText(text);
         m_memo->setTabChangesFocus(true);
+        // The column's length: typing stops there rather than the end being cut when saved.
+        limitStoredLength(*m_memo, maxLength);
         auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
         buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOK"));
         connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -187,7 +215,7 @@ void editComment(QWidget *parent, db::TdmKeldar &dm, Prompter &prompter, DataSet
         const QString column = QStringLiteral("Comment");
         QString stored = ds.text(column);
         stored.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        CommentWindow window(stored, prompter, parent);
+        CommentWindow window(stored, ds.column(column).width, prompter, parent);
         if (window.exec() != QDialog::Accepted || window.text() == stored) {
             return;
         }
@@ -207,19 +235,112 @@ void editComment(QWidget *parent, db::TdmKeldar &dm, Prompter &prompter, DataSet
     });
 }
 
+namespace {
+
+/// Shows the numbers of a grid in their field's display format ("0.000", "#.#E+", ...).
+class DisplayFormatDelegate : public QStyledItemDelegate
+{
+public:
+    DisplayFormatDelegate(DataSetTableModel &model, QObject *parent)
+        : QStyledItemDelegate(parent), m_model(model)
+    {
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const int field = m_model.fieldIndex(index.column());
+        const DataSet &ds = m_model.dataSet();
+        if (field < 0 || !ds.isOpen() || index.row() >= ds.recordCount()) {
+            return;
+        }
+        const db::ColumnInfo &info = ds.columns()[static_cast<std::size_t>(field)];
+        const QVariant value = ds.valueAt(index.row(), field);
+        if (info.kind != db::ColumnKind::Double || info.displayFormat.isEmpty() ||
+            value.isNull()) {
+            return;
+        }
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        const QString text = ok ? db::formatDisplayNumber(number, info.displayFormat) : QString();
+        if (!text.isEmpty()) {
+            option->text = text;
+        }
+    }
+
+private:
+    DataSetTableModel &m_model;
+};
+
+} // namespace
+
+/// As followCurrentRow, but a selection of several rows the user made stays while the current
+/// row moves within it.
+void followCurrentRowInSelection(QTableView &view, DataSetTableModel &model, Prompter &prompter)
+{
+    auto syncing = std::make_shared<bool>(false);
+    auto selectCurrent = [&view, &model, syncing] {
+        if (*syncing) {
+            return;
+        }
+        *syncing = true;
+        QItemSelectionModel &selection = *view.selectionModel();
+        const int row = model.dataSet().currentIndex();
+        if (row >= 0 && row < model.rowCount()) {
+            const QModelIndex current = view.currentIndex();
+            const int column = current.isValid() ? current.column() : 0;
+            const bool withinMany =
+                selection.isRowSelected(row, QModelIndex()) && selection.selectedRows().size() > 1;
+            selection.setCurrentIndex(model.index(row, column),
+                                      withinMany ? QItemSelectionModel::NoUpdate
+                                                 : QItemSelectionModel::ClearAndSelect |
+                                                       QItemSelectionModel::Rows);
+        } else {
+            selection.clearSelection();
+        }
+        *syncing = false;
+    };
+    QObject::connect(&model.dataSet(), &DataSet::currentChanged, &view, selectCurrent);
+    QObject::connect(&model, &QAbstractItemModel::modelReset, &view, selectCurrent);
+    QObject::connect(view.selectionModel(), &QItemSelectionModel::currentRowChanged, &view,
+                     [&model, &prompter, syncing, selectCurrent](const QModelIndex &current) {
+                         if (*syncing || !current.isValid() ||
+                             current.row() == model.dataSet().currentIndex()) {
+                             return;
+                         }
+                         *syncing = true;
+                         runGuarded(prompter, [&] { model.dataSet().moveTo(current.row()); });
+                         *syncing = false;
+                         selectCurrent();
+                     });
+    selectCurrent();
+}
+
 QTableView *browseGrid(QWidget &parent, const QString &objectName, DataSetTableModel &model,
-                       Prompter &prompter)
+                       Prompter &prompter, bool manyRows)
 {
     auto *grid = new QTableView(&parent);
     grid->setObjectName(objectName);
     grid->setModel(&model);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setSelectionMode(manyRows ? QAbstractItemView::ExtendedSelection
+                                    : QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab moves on to the next control; the arrow keys move between records.
+    grid->setTabKeyNavigation(false);
+    leaveWithCtrlTab(*grid);
     grid->verticalHeader()->hide();
+    grid->setItemDelegate(new DisplayFormatDelegate(model, grid));
+    // Every heading and value shows whole; the last column takes the room left.
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     grid->horizontalHeader()->setStretchLastSection(true);
     grid->setMinimumWidth(240);
-    followCurrentRow(*grid, model, prompter);
+    if (manyRows) {
+        followCurrentRowInSelection(*grid, model, prompter);
+    } else {
+        followCurrentRow(*grid, model, prompter);
+    }
     return grid;
 }
 
@@ -283,7 +404,8 @@ RecordEditor::RecordEditor(db::TdmKeldar &dm, Prompter &prompter, EditorSpec spe
     runGuarded(m_prompter, [this] { m_dm.OpenUnfiltered(m_dataSet); });
 
     m_model = new DataSetTableModel(m_dataSet, m_prompter, m_spec.gridColumns, this);
-    m_grid = browseGrid(*this, m_spec.gridName, *m_model, m_prompter);
+    const bool deletes = m_spec.navButtons.count(NavButton::Delete) > 0 && !m_spec.browseOnly;
+    m_grid = browseGrid(*this, m_spec.gridName, *m_model, m_prompter, deletes);
 
     m_copy = new QPushButton(QStringLiteral("Copy"), this);
     m_copy->setObjectName(QStringLiteral("btnCopy"));
@@ -294,6 +416,12 @@ RecordEditor::RecordEditor(db::TdmKeldar &dm, Prompter &prompter, EditorSpec spe
     if (m_spec.insertMode == InsertMode::Dialog) {
         m_navigator->setInsertHandler([this] { insertRecord(); });
     }
+    m_navigator->setButtonHandler(NavButton::Delete, [this] { deleteRecords(); });
+    connect(m_navigator, &NavigatorBar::clicked, this, [this](NavButton button) {
+        if (button == NavButton::Post) {
+            reReadTables();
+        }
+    });
     m_comments = new QPushButton(QStringLiteral("Comments"), this);
     m_comments->setObjectName(QStringLiteral("btnComments"));
     m_comments->setVisible(m_spec.hasComments);
@@ -313,7 +441,14 @@ RecordEditor::RecordEditor(db::TdmKeldar &dm, Prompter &prompter, EditorSpec spe
     m_buttons = new QHBoxLayout;
     m_side = new QVBoxLayout;
     auto *edits = new QVBoxLayout;
-    edits->addLayout(form);
+    if (m_spec.editGroupCaption.isEmpty()) {
+        edits->addLayout(form);
+    } else {
+        auto *group = new QGroupBox(m_spec.editGroupCaption, this);
+        group->setObjectName(QStringLiteral("grbEdit"));
+        group->setLayout(form);
+        edits->addWidget(group);
+    }
     edits->addLayout(m_buttons);
     edits->addLayout(m_side);
     edits->addStretch(1);
@@ -408,6 +543,10 @@ void RecordEditor::insertRecord()
         return;
     }
     const auto &[code, name] = *answer;
+    if (refuseTakenCode(m_dm, m_prompter, m_dataSet, m_spec.codeColumn, code,
+                        m_spec.duplicateMessage)) {
+        return;
+    }
     const bool written = writeNewRecord(
         m_dm, m_prompter, {&m_dataSet},
         [&] {
@@ -448,6 +587,10 @@ void RecordEditor::copyRecord()
                 return;
             }
             std::tie(code, name) = *answer;
+            if (refuseTakenCode(m_dm, m_prompter, m_dataSet, m_spec.codeColumn, code,
+                                m_spec.duplicateMessage)) {
+                return;
+            }
         }
         std::unique_ptr<DataSet> source = m_dm.CloneTable(m_dataSet);
         if (!source->locate(m_spec.codeColumn, oldCode, Qt::CaseSensitive)) {
@@ -477,6 +620,34 @@ void RecordEditor::copyRecord()
     });
 }
 
+void RecordEditor::deleteRecords()
+{
+    const QModelIndexList selected = m_grid->selectionModel()->selectedRows();
+    if (selected.size() <= 1 || !m_dm.state().guardsActive()) {
+        m_dataSet.remove();
+        return;
+    }
+    m_dm.PostIfEditing(m_dataSet);
+    const int code = m_dataSet.columnIndex(m_spec.codeColumn);
+    std::vector<QVariant> codes;
+    for (const QModelIndex &index : selected) {
+        codes.push_back(m_dataSet.valueAt(index.row(), code));
+    }
+    if (m_prompter.ask(MessageKind::Confirmation,
+                       QStringLiteral("Delete %1 records ?").arg(codes.size()),
+                       {Button::Yes, Button::No}, Button::Yes) != Button::Yes) {
+        throw Aborted();
+    }
+    // One answer for all; a record the rules refuse (locked, in use) stops the delete there,
+    // with their message, and the records before it are deleted.
+    db::FlagScope confirmed(m_dm.state().deleteConfirmed);
+    for (const QVariant &key : codes) {
+        if (m_dataSet.locate(m_spec.codeColumn, key, Qt::CaseSensitive)) {
+            m_dataSet.remove();
+        }
+    }
+}
+
 void RecordEditor::editComments()
 {
     editComment(this, m_dm, m_prompter, m_dataSet);
@@ -500,6 +671,35 @@ void RecordEditor::reloadLookups()
     for (FieldBinder *binder : findChildren<FieldBinder *>()) {
         binder->reload();
     }
+}
+
+bool RecordEditor::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate) {
+        // After the activation has been handled, and only when no other window (a question, a
+        // dialog of this window) is in front.
+        QTimer::singleShot(0, this, [this] {
+            if (QApplication::activeModalWidget() == this) {
+                reReadTables();
+            }
+        });
+    }
+    return QDialog::event(event);
+}
+
+void RecordEditor::reReadTables()
+{
+    const std::vector<DataSet *> tables = shownTables();
+    for (const DataSet *table : tables) {
+        if (!table->isOpen() || table->isEditing()) {
+            return;
+        }
+    }
+    runGuarded(m_prompter, [&] {
+        for (DataSet *table : tables) {
+            table->refresh();
+        }
+    });
 }
 
 void RecordEditor::done(int result)

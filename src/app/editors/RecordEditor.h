@@ -109,6 +109,8 @@ struct EditorSpec
 
     bool hasComments = true;
     std::vector<EditorField> fields;
+    /// The caption of the group around the fields ("": no group).
+    QString editGroupCaption;
 };
 
 /// The navigator buttons an editor shows: First and Last only in a Focus project (or for a
@@ -136,15 +138,21 @@ std::optional<std::pair<QString, QString>> askCodeAndName(QWidget *parent, Promp
 bool writeNewRecord(db::TdmKeldar &dm, Prompter &prompter, const std::vector<db::DataSet *> &tables,
                     const std::function<void()> &write, const QString &duplicateMessage);
 
+/// Shows `message` (error; a plain one when empty) and gives true when `code` is already a key
+/// of `table`'s table, so a new record never meets the database's own duplicate-key text.
+bool refuseTakenCode(db::TdmKeldar &dm, Prompter &prompter, const db::DataSet &table,
+                     const QString &codeColumn, const QString &code, const QString &message);
+
 /// Whether an editor may close: commits what was typed into its bound controls, then posts the
 /// pending edits of `tables` (the rules ask the save question; "No" drops the edit). False keeps
 /// the window open (a refused value, "Cancel", a failed post).
 bool allowEditorClose(QWidget &window, Prompter &prompter,
                       const std::vector<db::DataSet *> &tables);
 
-/// A read-only grid of whole rows over `model`, kept on the data set's current row.
+/// A read-only grid of whole rows over `model`, kept on the data set's current row. With
+/// `manyRows` several rows can be selected (Shift and Ctrl with the mouse or the arrow keys).
 QTableView *browseGrid(QWidget &parent, const QString &objectName, DataSetTableModel &model,
-                       Prompter &prompter);
+                       Prompter &prompter, bool manyRows = false);
 /// A line edit named `name`, bound to `column` of `ds`.
 QLineEdit *boundEdit(QWidget *parent, const QString &name, db::DataSet &ds, const QString &column,
                      Prompter &prompter);
@@ -185,6 +193,9 @@ public:
     /// Insert (the navigator's Insert button), Copy and Comments, as the buttons do.
     void insertRecord();
     void copyRecord();
+    /// Delete (the navigator's Delete button): the current record, or every record selected in
+    /// the grid after one question that names their number.
+    void deleteRecords();
     void editComments();
     /// Locates the row whose code is `code` (no move when there is none).
     bool locateCode(const QString &code);
@@ -192,6 +203,15 @@ public:
     void reloadLookups();
 
     void done(int result) override;
+
+    /// Reads the shown tables again (keeping the current record), unless one of them holds an
+    /// edit: the window shows what is stored after its own saves and what another program wrote.
+    void reReadTables();
+
+protected:
+    bool event(QEvent *event) override;
+    /// The tables the window re-reads; the edited table by default.
+    virtual std::vector<db::DataSet *> shownTables() const { return {&m_dataSet}; }
 
 private:
     void buildFields(QGridLayout &form);

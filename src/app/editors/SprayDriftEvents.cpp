@@ -176,6 +176,9 @@ TfrmDrainage_Runoff::TfrmDrainage_Runoff(db::TdmKeldar &dm, Prompter &prompter,
     QLineEdit *serial =
         boundEdit(QStringLiteral("dbeSerialNumber"), m_events, applicationNr, m_prompter, editGroup);
     m_date = boundEdit(QStringLiteral("dbeDate"), m_events, dateColumn, m_prompter, editGroup);
+    // A date typed in a usual form (05011993, 5-1-1993, 05.01.1993 10) is stored as laid out.
+    m_date->findChild<FieldBinder *>()->setInputTransform(editors::normalizedApplicationDate);
+    m_date->setPlaceholderText(QStringLiteral("dd-mm-yyyy-hh"));
     m_noDate = new QLineEdit(editGroup);
     m_noDate->setObjectName(QStringLiteral("edtNoDate"));
     m_noDate->setEnabled(false);

@@ -27,6 +27,8 @@ namespace {
 const QString substanceCode = QStringLiteral("SubstanceCode");
 const QString detailedSorption = QStringLiteral("DetailedSorption");
 const QString emptyMessage = QStringLiteral("Substance Code or Name cannot be zero length");
+const QString duplicateMessage =
+    QStringLiteral("Substance code already exists in Database\n\rPlease alter");
 
 QLabel *columnHeader(QWidget *parent, const QString &text)
 {
@@ -54,6 +56,7 @@ EditorSpec substanceEditorSpec()
     spec.codeProposal = QStringLiteral("Sub0");
     spec.nameProposal = QStringLiteral("Sub0 name");
     spec.emptyMessage = emptyMessage;
+    spec.duplicateMessage = duplicateMessage;
     spec.copyNamePrefix = QStringLiteral("c_");
     return spec;
 }
@@ -370,6 +373,9 @@ void SubstanceEditor::insertSubstance()
         return;
     }
     const auto &[code, name] = *answer;
+    if (refuseTakenCode(dm(), prompter(), substances, substanceCode, code, duplicateMessage)) {
+        return;
+    }
     // The MACRO row is named first: after a failure its pending insert is dropped before the
     // substances are read again (which would otherwise try to post it).
     const bool written = writeNewRecord(
@@ -412,7 +418,8 @@ void SubstanceEditor::copySubstance()
                             spec().copyNamePrefix + substances.text(spec().nameColumn),
                             substances.column(substanceCode).width,
                             substances.column(spec().nameColumn).width, emptyMessage});
-        if (!answer) {
+        if (!answer || refuseTakenCode(dm(), prompter(), substances, substanceCode, answer->first,
+                                       duplicateMessage)) {
             return;
         }
         std::unique_ptr<DataSet> source = dm().CloneTable(substances);

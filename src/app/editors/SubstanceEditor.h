@@ -35,6 +35,9 @@ public:
 
     void done(int result) override;
 
+protected:
+    std::vector<db::DataSet *> shownTables() const override { return {&dataSet(), &m_macro}; }
+
 private:
     QWidget *buildGeneralPage();
     QWidget *buildSorptionPage();

@@ -85,6 +85,8 @@ EditorSpec waterBodyEditorSpec()
     spec.codeProposal = QStringLiteral("WB0");
     spec.nameProposal = QStringLiteral("name");
     spec.emptyMessage = QStringLiteral("Water body Code or Name cannot be zero length");
+    spec.duplicateMessage =
+        QStringLiteral("Water body code already exists in Database\n\rPlease alter");
     spec.copyNamePrefix = QStringLiteral("c_");
     spec.fields = {
         boundField(QStringLiteral("dbeWaterBodyCode"), QStringLiteral("Code :"), spec.codeColumn),

@@ -133,13 +133,13 @@ QList<QPointF> pointsAt(const std::vector<double> &x, const std::vector<double> 
     return points;
 }
 
-// Steps through ranges with about 8 ticks at 1, 2 or 5 times a power of ten.
-double niceStep(double span)
+// Steps through ranges with about `ticks` ticks at 1, 2 or 5 times a power of ten.
+double niceStep(double span, int ticks = 8)
 {
     if (!(span > 0)) {
         return 1.0;
     }
-    const double raw = span / 8;
+    const double raw = span / ticks;
     const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
     for (const double f : {1.0, 2.0, 5.0}) {
         if (raw <= f * magnitude) {
@@ -149,9 +149,12 @@ double niceStep(double span)
     return 10 * magnitude;
 }
 
-QValueAxis *makeAxis(const graphs::Axis &model, const Range &data, const QFont &titleFont)
+QValueAxis *makeAxis(const graphs::Axis &model, const Range &data, const QFont &titleFont,
+                     int ticks = 8)
 {
     auto *axis = new QValueAxis;
+    // A label is shown whole or the ticks are spaced for it; never cut to "0...".
+    axis->setTruncateLabels(false);
     axis->setTitleText(model.title);
     axis->setTitleFont(titleFont);
     axis->setVisible(model.visible);
@@ -180,7 +183,7 @@ QValueAxis *makeAxis(const graphs::Axis &model, const Range &data, const QFont &
     // A chosen step is kept unless it would crowd the axis with ticks.
     axis->setTickInterval(model.increment > 0 && range / model.increment <= 1000.0
                               ? model.increment
-                              : niceStep(range));
+                              : niceStep(range, ticks));
     axis->setMinorTickCount(model.minorTicks);
     axis->setMinorGridLineVisible(model.minorTicks > 0);
     return axis;
@@ -357,7 +360,8 @@ std::unique_ptr<QChart> buildChart(const ChartModel &model, const ChartLook &loo
     chart->addAxis(bottomAxis, Qt::AlignBottom);
     QValueAxis *topAxis = nullptr;
     if (anyTop || !model.top.title.isEmpty()) {
-        topAxis = makeAxis(model.top, top, axisFont);
+        // The depth profiles are narrow: fewer, wider steps leave room for whole labels.
+        topAxis = makeAxis(model.top, top, axisFont, 4);
         chart->addAxis(topAxis, Qt::AlignTop);
     }
     for (const auto &[series, side] : added) {

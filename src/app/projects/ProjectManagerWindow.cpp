@@ -5,6 +5,7 @@
 #include "core/database/ProjectCopy.h"
 #include "app/shell/Startup.h"
 #include "app/widgets/ErrorDisplay.h"
+#include "app/widgets/KeyboardHabits.h"
 #include "core/database/EditRules.h"
 #include "core/database/ModuleState.h"
 #include "core/database/TdmKeldar.h"
@@ -39,6 +40,7 @@ QPushButton *flatButton(const QString &objectName, const QString &caption, QWidg
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(objectName);
     button->setFlat(true);
+    showFocusWhenFlat(*button);
     return button;
 }
 
@@ -119,6 +121,8 @@ ProjectManagerWindow::ProjectManagerWindow(db::TdmKeldar &dm, Prompter &prompter
     m_grid->setColumnWidth(3, 94);
     followCurrentRow(*m_grid, *m_model, m_prompter);
     connect(m_grid, &QTableView::doubleClicked, this, [this] { sbtKeldarStartClick(); });
+    onEnterKey(*m_grid, [this] { sbtKeldarStartClick(); });
+    m_grid->setTabKeyNavigation(false);
 
     auto *openLabel =
         label(QStringLiteral("Label3"), QStringLiteral("Open selected project: "), m_group);

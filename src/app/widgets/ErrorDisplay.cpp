@@ -1,5 +1,7 @@
 #include "app/widgets/ErrorDisplay.h"
 
+#include "core/database/DataSet.h"
+
 #include <algorithm>
 
 namespace keldar::app {
@@ -36,6 +38,11 @@ void showError(Prompter &prompter, const std::exception &error)
     if (const auto *dbError = dynamic_cast<const DbError *>(&error)) {
         prompter.tell(MessageKind::Error,
                       databaseErrorLines(dbError->message()).join(QLatin1Char('\n')));
+        return;
+    }
+    if (dynamic_cast<const db::FieldValueError *>(&error) != nullptr) {
+        // A value refused for its field is an error the user must see as one.
+        prompter.tell(MessageKind::Error, QString::fromStdString(error.what()));
         return;
     }
     QString text = QString::fromStdString(error.what());

@@ -39,6 +39,7 @@ FieldBinder::FieldBinder(QLineEdit &edit, DataSet &dataSet, const QString &colum
             commit();
         }
     });
+    connect(&edit, &QLineEdit::textEdited, this, &FieldBinder::startEdit);
     reload();
 }
 
@@ -70,6 +71,11 @@ FieldBinder::FieldBinder(QPlainTextEdit &memo, DataSet &dataSet, const QString &
     : FieldBinder(Kind::Memo, memo, dataSet, column, prompter)
 {
     memo.installEventFilter(this);
+    connect(&memo, &QPlainTextEdit::textChanged, this, [this] {
+        if (differsFromDataSet()) {
+            startEdit();
+        }
+    });
     reload();
 }
 
@@ -199,6 +205,23 @@ void FieldBinder::reload()
     m_loading = false;
 }
 
+void FieldBinder::startEdit()
+{
+    if (m_widget.isNull() || m_loading || m_committing || !m_dataSet.isOpen() ||
+        m_dataSet.currentIndex() < 0 || m_dataSet.isEditing()) {
+        return;
+    }
+    // The first key typed puts the record into edit mode, as a data-aware control does: the
+    // navigator offers Post and Cancel at once, and a record that may not be changed says so
+    // before more is typed.
+    m_committing = true;
+    const bool started = runGuarded(m_prompter, [this] { m_dataSet.edit(); });
+    m_committing = false;
+    if (!started) {
+        reload();
+    }
+}
+
 bool FieldBinder::commit()
 {
     if (m_widget.isNull() || m_loading || m_committing) {
@@ -210,6 +233,9 @@ bool FieldBinder::commit()
         m_dataSet.columns()[static_cast<std::size_t>(index)].kind != db::ColumnKind::Text) {
         // An emptied number or date field holds no value.
         value = QVariant();
+    }
+    if (m_kind == Kind::LineEdit && m_transform) {
+        value = m_transform(value.toString());
     }
     if (m_kind == Kind::Memo) {
         value = value.toString().replace(QLatin1Char('\n'), QLatin1String("\r\n"));

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -39,6 +41,13 @@ public:
     const QString &column() const { return m_column; }
     db::DataSet &dataSet() const { return m_dataSet; }
 
+    /// Turns the text typed into the text committed (a line edit's usual forms into the stored
+    /// layout); the control then shows the stored value.
+    void setInputTransform(std::function<QString(const QString &)> transform)
+    {
+        m_transform = std::move(transform);
+    }
+
     /// Shows the data set's value again (also done on every change of the data set).
     void reload();
     /// Commits the control's value now; false when the data set refused it.
@@ -59,6 +68,7 @@ private:
     FieldBinder(Kind kind, QWidget &widget, db::DataSet &dataSet, const QString &column,
                 Prompter &prompter);
 
+    void startEdit();
     QVariant widgetValue() const;
     QVariant dataSetValue() const;
     QString dataSetText() const;
@@ -71,6 +81,7 @@ private:
     Prompter &m_prompter;
     bool m_loading = false;
     bool m_committing = false;
+    std::function<QString(const QString &)> m_transform;
 };
 
 } // namespace keldar::app

@@ -1,6 +1,9 @@
 #include "app/widgets/MessageBoxPrompter.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QPushButton>
 #include <algorithm>
 
@@ -133,6 +136,15 @@ Button MessageBoxPrompter::ask(MessageKind kind, const QString &text, std::vecto
     QWidget *parent = m_parent ? m_parent.data() : dialogParent();
     QMessageBox box(iconOf(kind), titleOf(kind), displayText(text), QMessageBox::NoButton, parent);
     box.setObjectName(QStringLiteral("messageBox"));
+    // A short text makes a narrow box: keep it wide enough for its whole title and the title
+    // bar's buttons.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+        const int titleWidth = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar"))
+                                   .horizontalAdvance(box.windowTitle());
+        grid->addItem(new QSpacerItem(titleWidth + 140, 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     for (const Button button : buttons) {
         box.addButton(standardButtonOf(button));
     }

@@ -229,6 +229,9 @@ public:
     /// Writes the edit buffer (no-op in Browse). Hooks: beforePost, afterPost. The posted row
     /// stays current. A database failure throws DbError and keeps the edit open.
     void post();
+    /// In Edit: the columns this edit changes whose stored value is no longer the one read (another
+    /// program or another cursor wrote them since); empty otherwise, and when the row is gone.
+    QStringList changedUnderneath() const;
     /// Drops the edit buffer (no-op in Browse); a cancelled insert removes its row.
     /// Hooks: beforeCancel, afterCancel.
     void cancel();

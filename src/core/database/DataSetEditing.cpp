@@ -463,6 +463,49 @@ void DataSet::writeUpdate()
     }
 }
 
+QStringList DataSet::changedUnderneath() const
+{
+    if (m_state != DataSetState::Edit || m_current < 0 || isReadOnly()) {
+        return {};
+    }
+    const Row &original = m_rows[at(m_current)];
+    QStringList selected;
+    std::vector<int> indexes;
+    for (int i = 0; i < columnCount(); ++i) {
+        const ColumnInfo &info = m_columns[at(i)];
+        if (m_tableInfo.count(info.name.toLower()) && differs(original[at(i)], m_buffer[at(i)])) {
+            selected << sql::quoteName(info.name);
+            indexes.push_back(i);
+        }
+    }
+    if (indexes.empty()) {
+        return {};
+    }
+    QStringList where;
+    std::vector<QVariant> binds;
+    for (const auto &[column, value] : keyOfRow(m_current)) {
+        where << (column == QLatin1String("rowid") ? column : sql::quoteName(column)) +
+                     QStringLiteral(" = ?");
+        binds.push_back(value);
+    }
+    QSqlQuery query = sql::run(m_db,
+                               QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                                   .arg(selected.join(QStringLiteral(", ")),
+                                        sql::quoteName(m_table), where.join(QStringLiteral(" AND "))),
+                               binds);
+    QStringList changed;
+    if (!query.next()) {
+        return changed;
+    }
+    for (std::size_t k = 0; k < indexes.size(); ++k) {
+        const int i = indexes[k];
+        if (differs(original[at(i)], query.value(static_cast<int>(k)))) {
+            changed << m_columns[at(i)].name;
+        }
+    }
+    return changed;
+}
+
 void DataSet::writeDelete()
 {
     requireWritable();

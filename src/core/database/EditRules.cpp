@@ -7,6 +7,7 @@
 #include "core/database/RunServices.h"
 #include "core/database/SqlUtil.h"
 #include "core/database/TdmKeldar.h"
+#include "core/database/Transaction.h"
 #include "core/runs/Identifiers.h"
 #include "core/runs/RunFiles.h"
 #include "core/shell/Numbers.h"
@@ -49,6 +50,9 @@ bool isLocked(const DataSet &ds)
 /// Asks "Delete record ?"; No refuses.
 void askDelete(TdmKeldar &dm)
 {
+    if (dm.state().deleteConfirmed) {
+        return;
+    }
     if (dm.prompter().ask(MessageKind::Confirmation, messages::deleteQuestion,
                           {Button::Yes, Button::No}, Button::Yes) != Button::Yes) {
         throw SilentAbort();
@@ -91,6 +95,15 @@ void refreshIfOpen(TdmKeldar &dm, const char *name)
 } // namespace
 
 // --- shared checks -------------------------------------------------------------------------
+
+bool CodeExists(TdmKeldar &dm, const QString &table, const QString &keyColumn,
+                const QVariant &code)
+{
+    return countOf(dm,
+                   QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+                       .arg(sql::quoteName(table), sql::quoteName(keyColumn)),
+                   {code}) > 0;
+}
 
 void CheckRecordLocked(TdmKeldar &dm, DataSet &ds)
 {
@@ -142,10 +155,16 @@ void StampModificationDate(TdmKeldar &dm, DataSet &ds, const Clock &clock)
     }
 }
 
-void SaveQuestion(TdmKeldar &dm, DataSet &, const std::function<void()> &onNo)
+void SaveQuestion(TdmKeldar &dm, DataSet &ds, const std::function<void()> &onNo)
 {
-    const Button answer = dm.prompter().ask(MessageKind::Confirmation, messages::saveQuestion,
-                                            {Button::Yes, Button::No, Button::Cancel}, Button::Yes);
+    Button answer = dm.prompter().ask(MessageKind::Confirmation, messages::saveQuestion,
+                                      {Button::Yes, Button::No, Button::Cancel}, Button::Yes);
+    if (answer == Button::Yes && !ds.changedUnderneath().isEmpty()) {
+        // What another program wrote into the same fields is not overwritten unasked; No drops
+        // this edit and shows the stored values.
+        answer = dm.prompter().ask(MessageKind::Warning, messages::changedUnderneath,
+                                   {Button::Yes, Button::No, Button::Cancel}, Button::No);
+    }
     if (answer == Button::Yes) {
         return;
     }
@@ -413,6 +432,32 @@ struct EditRules::Impl
         }
     }
 
+    /// A record goes with its own child rows in one transaction; the data set's own delete that
+    /// follows finds nothing left to remove.
+    void deleteWithChildren(DataSet &master, const QString &keyColumn, const QString &childTable,
+                            const char *childDataSet)
+    {
+        const QVariant code = master.value(keyColumn);
+        {
+            Transaction transaction(dm.database());
+            sql::run(dm.database(),
+                     QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(childTable, keyColumn),
+                     {code});
+            sql::run(dm.database(),
+                     QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(master.table(), keyColumn),
+                     {code});
+            transaction.commit();
+        }
+        refreshIfOpen(dm, childDataSet);
+    }
+
+    void substanceBeforeDelete(DataSet &substances)
+    {
+        substanceDelete(substances);
+        deleteWithChildren(substances, QStringLiteral("SubstanceCode"),
+                           QStringLiteral("Substance_Macro"), "tblSubstance_Macro");
+    }
+
     // Locations, water bodies, sediments -------------------------------------------------------
 
     void locationDelete(DataSet &locations)
@@ -522,6 +567,14 @@ struct EditRules::Impl
               sediments.value(QStringLiteral("SedimentCode")), messages::sedimentInUse);
     }
 
+    void sedimentBeforeDelete(DataSet &sediments)
+    {
+        sedimentDelete(sediments);
+        deleteWithChildren(sediments, QStringLiteral("SedimentCode"),
+                           QStringLiteral("SedimentxBuildingBlock"), "tblSedimentxBuildingBlock");
+        refreshIfOpen(dm, "tblSedimentxBuildingBlockLoop");
+    }
+
     void buildingBlockDelete(DataSet &blocks)
     {
         beforeDelete(blocks);
@@ -611,7 +664,26 @@ struct EditRules::Impl
             throw keldar::Error(QStringLiteral("Failed to find new ID"));
         }
         applications.setValue(QStringLiteral("ApplicationNr"), number);
-        applications.setValue(QStringLiteral("DateOfApplication"), QStringLiteral("30-12-1899-00"));
+        applications.setValue(QStringLiteral("DateOfApplication"), newApplicationDate());
+    }
+
+    /// A new event lies on the first day of the current run's simulation period, so that it is
+    /// inside the period; without a run (or a start date) the date is date zero.
+    QString newApplicationDate()
+    {
+        const DataSet &runs = ds("qryRuns");
+        if (hasCurrentRow(runs) && !runs.isNull(QStringLiteral("RunID"))) {
+            QSqlQuery query = sql::run(
+                dm.database(),
+                QStringLiteral("SELECT StartDate FROM SimulationParameters WHERE RunID = ?"),
+                {runs.value(QStringLiteral("RunID"))});
+            if (query.next()) {
+                if (const auto start = storedDateTime(query.value(0))) {
+                    return start->toString(QStringLiteral("dd-MM-yyyy")) + QStringLiteral("-00");
+                }
+            }
+        }
+        return QStringLiteral("30-12-1899-00");
     }
 
     void driftFromRate(DataSet &applications)
@@ -800,7 +872,7 @@ void EditRules::Impl::install()
                 macro.post();
             }
         };
-        r.beforeDelete = hook(&Impl::substanceDelete);
+        r.beforeDelete = hook(&Impl::substanceBeforeDelete);
         r.beforeCancel = [this](DataSet &) { cancelIfEditing(ds("tblSubstance_Macro")); };
         r.afterCancel = refresh;
     }
@@ -845,7 +917,7 @@ void EditRules::Impl::install()
     generic(ds("tblWaterBodies"));
     ds("tblWaterBodies").rules().beforeDelete = hook(&Impl::waterBodyDelete);
     generic(ds("tblSediment"));
-    ds("tblSediment").rules().beforeDelete = hook(&Impl::sedimentDelete);
+    ds("tblSediment").rules().beforeDelete = hook(&Impl::sedimentBeforeDelete);
 
     // Sediment layers and building blocks.
     for (const char *name : {"tblSedimentxBuildingBlock", "tblSedimentxBuildingBlockLoop"}) {

@@ -42,11 +42,18 @@ inline const QString tooManySegments =
 inline const QString curveDateTooEarly = QStringLiteral(" ,curve date is before startdate: ");
 inline const QString curveDateTooLate = QStringLiteral(" ,curve date is after enddate: ");
 inline const QString cannotCreate = QStringLiteral("Cannot create ");
+inline const QString changedUnderneath =
+    QStringLiteral("This record was changed by another program after it was read.\n"
+                   "Overwrite those changes with yours ?");
 } // namespace messages
 
 // --- shared checks (also called by windows and services) -----------------------------------
 // A check that refuses shows its message through the module's prompter and throws SilentAbort.
 
+/// Whether `code` is already the key of a row of `table`, compared as the key column compares
+/// (codes that differ only in case are one code). Windows ask before they write a new record, so
+/// a taken code gives their own message rather than the database's.
+bool CodeExists(TdmKeldar &dm, const QString &table, const QString &keyColumn, const QVariant &code);
 /// Refuses when `ds` has a column "Locked" that is true on its current row.
 void CheckRecordLocked(TdmKeldar &dm, DataSet &ds);
 /// Refuses when `ds` is the detail of a master whose current row has "Locked" true.
@@ -62,7 +69,8 @@ bool RunIsLocked(TdmKeldar &dm);
 /// Sets ModificationDate of the data set's edited row to the clock's present date and time; a
 /// failure is shown as a short message and the operation goes on.
 void StampModificationDate(TdmKeldar &dm, DataSet &ds, const Clock &clock);
-/// Asks the save question. Yes: returns. No: runs `onNo`, then refuses with the edit cancelled.
+/// Asks the save question; when the fields this edit changes were changed in the database since
+/// they were read, asks again before overwriting them. Yes: returns. No: runs `onNo`, then refuses with the edit cancelled.
 /// Cancel: refuses with the edit kept open.
 void SaveQuestion(TdmKeldar &dm, DataSet &ds, const std::function<void()> &onNo = {});
 

@@ -1,5 +1,8 @@
 #include "core/database/FieldCatalogue.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -462,6 +465,59 @@ const FieldInfo *findField(const QString &table, const QString &column)
 const QStringList &tableNames()
 {
     return catalogue().names;
+}
+
+QString formatDisplayNumber(double value, const QString &format)
+{
+    static const QRegularExpression pattern(QStringLiteral("^([#0]*)(?:\\.([#0]*))?(E[+-](0*))?$"));
+    const QRegularExpressionMatch match = pattern.match(format);
+    if (format.isEmpty() || !match.hasMatch() || !std::isfinite(value)) {
+        return {};
+    }
+    const QString whole = match.captured(1);
+    const QString fraction = match.captured(2);
+    const int required = static_cast<int>(fraction.count(QLatin1Char('0')));
+    const int decimals = static_cast<int>(fraction.size());
+    // Drops optional decimals ('#') that are zero, down to the required ones.
+    const auto trimOptional = [required](QString digits) {
+        const qsizetype point = digits.indexOf(QLatin1Char('.'));
+        if (point < 0) {
+            return digits;
+        }
+        qsizetype end = digits.size();
+        while (end > point + 1 + required && digits[end - 1] == QLatin1Char('0')) {
+            --end;
+        }
+        if (end == point + 1) {
+            --end;
+        }
+        return digits.left(end);
+    };
+    if (match.hasCaptured(3)) {
+        const int exponentDigits = static_cast<int>(match.captured(4).size());
+        QString text = QString::number(value, 'E', decimals);
+        const qsizetype e = text.indexOf(QLatin1Char('E'));
+        QString mantissa = trimOptional(text.left(e));
+        const int exponent = text.mid(e + 1).toInt();
+        QString digits = QString::number(std::abs(exponent));
+        digits = digits.rightJustified(std::max<int>(exponentDigits, 1), QLatin1Char('0'));
+        const bool plus = match.captured(3).startsWith(QLatin1String("E+"));
+        return mantissa + QLatin1Char('E') +
+               (exponent < 0 ? QStringLiteral("-") : (plus ? QStringLiteral("+") : QString())) +
+               digits;
+    }
+    QString text = trimOptional(QString::number(value, 'f', decimals));
+    if (!whole.contains(QLatin1Char('0'))) {
+        // No digit is required before the point: a zero there is left out.
+        if (text.startsWith(QLatin1String("0."))) {
+            text.remove(0, 1);
+        } else if (text.startsWith(QLatin1String("-0."))) {
+            text.remove(1, 1);
+        } else if (text == QLatin1String("0")) {
+            text.clear();
+        }
+    }
+    return text;
 }
 
 } // namespace keldar::db

@@ -31,4 +31,9 @@ const FieldInfo *findField(const QString &table, const QString &column);
 /// Every table of the schema, in schema order.
 const QStringList &tableNames();
 
+/// `value` as a number display format shows it: "0.000" three decimals, "#.00" two decimals
+/// without a leading zero, "#0.00000" five decimals, "#.#E+" scientific notation ('0' a digit
+/// always shown, '#' one shown when needed). An empty or unknown format gives an empty text.
+QString formatDisplayNumber(double value, const QString &format);
+
 } // namespace keldar::db

@@ -24,6 +24,9 @@ public:
     QString defaultProjectFolder;
     /// ProjectID of the run being deleted.
     int deletedRunProjectId = 0;
+    /// The user has confirmed a delete of several records with one question: the rules do not
+    /// ask for each (they still refuse locked records and records in use).
+    bool deleteConfirmed = false;
 
     /// Whether the record-protection checks and confirmation questions run.
     bool guardsActive() const { return m_guardSuspensions == 0; }

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 namespace keldar::db {
@@ -133,8 +134,15 @@ QString firstFreeCode(DataSet &ds, const QString &column,
 
 QString UniqueCopyCode(DataSet &ds, const QString &column, const QString &code)
 {
+    // A copy of a copy is numbered after the original: c_1_D1 gives c_2_D1, not c_1_c_1_D1.
+    static const QRegularExpression copyPrefix(QStringLiteral("^c_\\d+_"));
+    QString original = code;
+    original.remove(copyPrefix);
+    if (original.isEmpty()) {
+        original = code;
+    }
     return firstFreeCode(ds, column,
-                         [&code](int n) { return QStringLiteral("c_%1_").arg(n) + code; });
+                         [&original](int n) { return QStringLiteral("c_%1_").arg(n) + original; });
 }
 
 QString UniqueNumberedCode(DataSet &ds, const QString &column, const QString &code)

@@ -28,7 +28,8 @@ qint64 NextId(TdmKeldar &dm, const QString &table, const QString &column);
 /// Codes for copies, free in the whole table behind `ds` (not only its cached rows): the first
 /// candidate, cut to the column's width, that no row holds (compared without regard to case, as
 /// the database compares its keys). `ds` does not move.
-/// "c_" + n + "_" + code (c_1_FOCUS_POND, c_2_FOCUS_POND, ...).
+/// "c_" + n + "_" + code (c_1_FOCUS_POND, c_2_FOCUS_POND, ...); the code of a copy counts
+/// without its own "c_" + n + "_" (copying c_1_FOCUS_POND gives c_2_FOCUS_POND).
 QString UniqueCopyCode(DataSet &ds, const QString &column, const QString &code);
 /// n + code (1D1, 2D1, ...).
 QString UniqueNumberedCode(DataSet &ds, const QString &column, const QString &code);

@@ -288,8 +288,15 @@ QJsonObject FocusDriftModel::toJson() const
 void FocusDriftModel::recalculate()
 {
     m_messages.clear();
+    // Without a rate the loading and the concentration keep the values they had.
+    const QString loadingBefore = text(QStringLiteral("edtMassLoading"));
+    const QString concentrationBefore = text(QStringLiteral("edtConcentration"));
     for (const char *field : resultFields) {
         set(name(field), QString());
+    }
+    if (m_rate.trimmed().isEmpty()) {
+        set(QStringLiteral("edtMassLoading"), loadingBefore);
+        set(QStringLiteral("edtConcentration"), concentrationBefore);
     }
     const DriftCrop *current = crop();
     if (current && !m_regressionFound) {

@@ -3,6 +3,8 @@
 #include "core/shell/Numbers.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
 
 #include <limits>
 
@@ -149,6 +151,37 @@ QString focusDepositionHint()
 {
     return QStringLiteral("For FOCUS stream runs the spray drift deposition has been\n\r "
                           "multiplied with a factor 1.2 (FOCUS-SWS definition)");
+}
+
+QString normalizedApplicationDate(const QString &typed)
+{
+    const QString text = typed.trimmed();
+    QStringList parts;
+    static const QRegularExpression digitsOnly(QStringLiteral("^\\d+$"));
+    if (digitsOnly.match(text).hasMatch()) {
+        if (text.size() != 8 && text.size() != 10) {
+            return typed;
+        }
+        parts = {text.mid(0, 2), text.mid(2, 2), text.mid(4, 4), text.mid(8)};
+    } else {
+        static const QRegularExpression separators(QStringLiteral("[-./: ]+"));
+        parts = text.split(separators);
+        static const QRegularExpression number(QStringLiteral("^\\d{1,2}$"));
+        static const QRegularExpression year(QStringLiteral("^\\d{4}$"));
+        if (parts.size() < 3 || parts.size() > 4 || !number.match(parts[0]).hasMatch() ||
+            !number.match(parts[1]).hasMatch() || !year.match(parts[2]).hasMatch() ||
+            (parts.size() == 4 && !number.match(parts[3]).hasMatch())) {
+            return typed;
+        }
+    }
+    if (parts.size() < 4 || parts[3].isEmpty()) {
+        parts = parts.mid(0, 3) << QStringLiteral("00");
+    }
+    return QStringLiteral("%1-%2-%3-%4")
+        .arg(parts[0], 2, QLatin1Char('0'))
+        .arg(parts[1], 2, QLatin1Char('0'))
+        .arg(parts[2])
+        .arg(parts[3], 2, QLatin1Char('0'));
 }
 
 } // namespace keldar::editors

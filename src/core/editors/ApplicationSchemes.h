@@ -11,6 +11,12 @@ namespace keldar::editors {
 
 // The rules of the application-scheme editor and of its spray-drift events that need no window.
 
+/// An application date as typed, laid out as stored ("dd-mm-yyyy-hh"). Digits alone are read as
+/// ddmmyyyy or ddmmyyyyhh; otherwise day, month, year and an optional hour may be separated by
+/// "-", ".", "/", blanks or ":" and day, month and hour may have one digit. A missing hour is
+/// "00". Any other text is given back as typed (the date check then refuses it).
+QString normalizedApplicationDate(const QString &typed);
+
 /// The items of the scheme editor's route list, by position.
 enum RouteItem {
     routeDrainageTarve = 0,

@@ -24,7 +24,10 @@ RunContext runContextOf(const txw::RunInput &input)
     id.project = input.projectName;
     id.location = input.location ? input.location->Name : QString();
     id.runId = input.run.RunID;
-    id.waterBody = input.run.WaterbodyCode;
+    // The water body's name, as the other rows show names; its code when it has none.
+    id.waterBody = input.waterBody && !input.waterBody->Waterbody.isEmpty()
+                       ? input.waterBody->Waterbody
+                       : input.run.WaterbodyCode;
     id.substance = input.substance ? input.substance->Name : QString();
     id.crop = input.crop ? input.crop->Name : QString();
     return context;

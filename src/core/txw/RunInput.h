@@ -140,6 +140,7 @@ struct Crop
 struct WaterBody
 {
     QString WaterBodyCode;
+    QString Waterbody; ///< its name
     double BottomWidth = 0.0;              ///< m
     double SegmentLength = 0.0;            ///< m
     double TotalLength = 0.0;              ///< m

@@ -204,6 +204,7 @@ WaterBody waterBodyFromRow(const ColumnReader &column)
     const Row r{column};
     WaterBody wb;
     wb.WaterBodyCode = r.text("WaterBodyCode");
+    wb.Waterbody = r.text("Waterbody");
     wb.BottomWidth = r.number("BottomWidth");
     wb.SegmentLength = r.number("SegmentLength");
     wb.TotalLength = r.number("TotalLength");

@@ -163,12 +163,12 @@ TEST_F(RecordEditorTest, refusedInsertsLeaveNoRow)
         EXPECT_EQ(waterBodyCount(), before);
         EXPECT_FALSE(window.dataSet().isEditing());
     }
-    // A duplicate code: the database's error, then the editor's message.
+    // A duplicate code: the editor's own message, never the database's text.
     prompter.shown.clear();
     answerDialog(QStringLiteral("focus_ditch"), QStringLiteral("again"));
     window.insertRecord();
-    ASSERT_EQ(prompter.shown.size(), 2U);
-    EXPECT_EQ(prompter.shown[1].text, QStringLiteral("Already there"));
+    ASSERT_EQ(prompter.shown.size(), 1U);
+    EXPECT_EQ(prompter.shown[0].text, QStringLiteral("Already there"));
     EXPECT_EQ(waterBodyCount(), before);
     EXPECT_EQ(window.dataSet().recordCount(), before);
 }

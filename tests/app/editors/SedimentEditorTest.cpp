@@ -224,12 +224,12 @@ TEST_F(SedimentEditors, aRefusedSedimentInsertLeavesEverythingAsItWas)
         EXPECT_FALSE(layers().isEditing());
         EXPECT_EQ(editor.dataSet().text(QStringLiteral("SedimentCode")), current);
     }
-    // A code in use: the database's error, then the editor's message.
+    // A code in use: the editor's own message, never the database's text.
     prompter.shown.clear();
     answerDialog(QStringLiteral("demo_sed"), QStringLiteral("again"));
     editor.navigator().press(NavButton::Insert);
-    ASSERT_EQ(prompter.shown.size(), 2U);
-    EXPECT_EQ(prompter.shown[1].text,
+    ASSERT_EQ(prompter.shown.size(), 1U);
+    EXPECT_EQ(prompter.shown[0].text,
               QStringLiteral("Sediment code already exists in Database\n\rPlease alter"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Sediment")), sediments);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM SedimentxBuildingBlock")), layerRows);

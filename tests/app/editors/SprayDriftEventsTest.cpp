@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 using keldar::Button;
 using keldar::MessageKind;
@@ -272,4 +273,55 @@ TEST_F(SprayDriftEvents, theDriftCalculatorStartsAsFromTheProjectManager)
               (std::vector<QString>{keldar::app::driftCalculatorWarning(),
                                     QStringLiteral("Ulmo drift calculator not found")}));
     EXPECT_TRUE(events->isEnabled());
+}
+
+TEST_F(SprayDriftEvents, datesTypedInTheUsualFormsAreStoredAsLaidOut)
+{
+    const auto events = open();
+    auto *date = child<QLineEdit>(*events, QStringLiteral("dbeDate"));
+    const std::vector<std::pair<const char *, const char *>> cases{
+        {"0501199210", "05-01-1992-10"},
+        {"05011992", "05-01-1992-00"},
+        {"5-1-1992", "05-01-1992-00"},
+        {"05.01.1992 10", "05-01-1992-10"},
+        {"5/1/1992-9", "05-01-1992-09"},
+        {"05-01-1992-10", "05-01-1992-10"},
+    };
+    for (const auto &[typed, stored] : cases) {
+        SCOPED_TRACE(typed);
+        prompter.shown.clear();
+        date->setFocus();
+        date->selectAll();
+        QTest::keyClicks(date, QString::fromLatin1(typed));
+        emit date->editingFinished();
+        EXPECT_TRUE(prompter.shown.empty()) << prompter.texts().front().toStdString();
+        EXPECT_EQ(date->text(), QString::fromLatin1(stored));
+        prompter.script({Button::Yes});
+        events->navigator().press(NavButton::Post);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT DateOfApplication FROM KeldarApplications WHERE "
+                                        "SchemeID = 1 AND ApplicationNr = 1")),
+                  QVariant(QString::fromLatin1(stored)));
+    }
+    // A text that is no date in any form is refused with the rule's own message.
+    prompter.shown.clear();
+    date->setText(QStringLiteral("5 januari"));
+    emit date->editingFinished();
+    EXPECT_FALSE(prompter.shown.empty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT DateOfApplication FROM KeldarApplications WHERE "
+                                    "SchemeID = 1 AND ApplicationNr = 1")),
+              QVariant(QStringLiteral("05-01-1992-10")));
+}
+
+TEST_F(SprayDriftEvents, aNewEventLiesOnTheFirstDayOfTheRunsPeriod)
+{
+    const auto events = open();
+    prompter.script({Button::Yes});
+    events->navigator().press(NavButton::Insert);
+    EXPECT_EQ(child<QLineEdit>(*events, QStringLiteral("dbeDate"))->text(),
+              QStringLiteral("01-01-1992-00"));
+    prompter.script({Button::Yes});
+    events->navigator().press(NavButton::Post);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM KeldarApplications WHERE SchemeID = 1 "
+                                    "AND DateOfApplication = '01-01-1992-00'")),
+              QVariant(1));
 }

@@ -383,3 +383,35 @@ TEST_F(ProjectManager, copyMakesANewProjectWithTheRunsUnderTheNameTyped)
     ASSERT_TRUE(query.next());
     EXPECT_EQ(query.value(0).toInt(), 3);
 }
+
+TEST_F(ProjectManager, theKeyboardOpensAProjectAndShowsWhereTheFocusIs)
+{
+    QDir().mkpath(path(QStringLiteral("projects/Demo/keldar")));
+    int opened = 0;
+    hooks.openRunBrowser = [&opened](QWidget *) {
+        ++opened;
+        return false;
+    };
+    auto window = makeWindow();
+    auto *grid = child<QTableView>(*window, QStringLiteral("dbgKeldarProjects"));
+    grid->setFocus();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        QTest::keyClick(grid, key);
+    }
+    EXPECT_EQ(opened, 2);
+
+    // A flat button raises while it has the focus.
+    auto *open = child<QPushButton>(*window, QStringLiteral("sbtKeldar"));
+    EXPECT_TRUE(open->isFlat());
+    QApplication::setActiveWindow(window.get());
+    open->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_FALSE(open->isFlat());
+    grid->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_TRUE(open->isFlat());
+
+    // Tab leaves the grid.
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_FALSE(grid->hasFocus());
+}

@@ -252,6 +252,112 @@ TEST_F(EditRulesTest, theSaveQuestionPostsDiscardsOrKeepsEditing)
     EXPECT_EQ(question.buttons, (std::vector<Button>{Button::Yes, Button::No, Button::Cancel}));
 }
 
+TEST_F(EditRulesTest, aSaveOverFieldsAnotherProgramChangedAsksFirst)
+{
+    struct Case
+    {
+        const char *underneath; // column another program writes after the row was read
+        std::vector<Button> answers;
+        std::size_t questions;
+        const char *stored; // Waterbody afterwards
+    };
+    const Case cases[] = {
+        {"Waterbody", {Button::Yes, Button::Yes}, 2, "Typed"},
+        {"Waterbody", {Button::Yes, Button::No}, 2, "Other program"},
+        {"Comment", {Button::Yes}, 1, "Typed"}, // another field: nothing to overwrite
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.underneath) + " " + std::to_string(c.answers.size()));
+        sql::run(dm->database(), QStringLiteral("UPDATE WaterBodies SET Waterbody = 'Unused', "
+                                                "Comment = NULL WHERE WaterBodyCode = 'FREE'"));
+        DataSet &waterBodies = open("tblWaterBodies");
+        waterBodies.refresh();
+        ASSERT_TRUE(waterBodies.locate(QStringLiteral("WaterBodyCode"), QStringLiteral("FREE")));
+        waterBodies.edit();
+        waterBodies.setValue(QStringLiteral("Waterbody"), QStringLiteral("Typed"));
+        sql::run(dm->database(),
+                 QStringLiteral("UPDATE WaterBodies SET %1 = 'Other program' WHERE WaterBodyCode "
+                                "= 'FREE'")
+                     .arg(QString::fromLatin1(c.underneath)));
+        prompter.shown.clear();
+        for (const Button answer : c.answers) {
+            prompter.script({answer});
+        }
+        if (c.answers.back() == Button::No) {
+            EXPECT_THROW(waterBodies.post(), SilentAbort);
+            EXPECT_EQ(waterBodies.state(), DataSetState::Browse);
+            // The window shows what is stored now.
+            EXPECT_EQ(waterBodies.text(QStringLiteral("Waterbody")),
+                      QStringLiteral("Other program"));
+        } else {
+            waterBodies.post();
+        }
+        ASSERT_EQ(prompter.shown.size(), c.questions);
+        if (c.questions == 2) {
+            EXPECT_EQ(prompter.shown[1].text, messages::changedUnderneath);
+        }
+        EXPECT_EQ(
+            scalar(QStringLiteral("SELECT Waterbody FROM WaterBodies WHERE WaterBodyCode = 'FREE'")),
+            QVariant(QString::fromLatin1(c.stored)));
+    }
+}
+
+TEST_F(EditRulesTest, aDeletedSedimentOrSubstanceTakesItsOwnRowsAlong)
+{
+    sql::run(dm->database(),
+             QStringLiteral("INSERT INTO SedimentxBuildingBlock (SedimentCode, LayerID, "
+                            "NumberOfSegments, BuildingBlockID, Thickness) VALUES ('S3', 1, 2, "
+                            "'BB2', 0.03), ('s3', 2, 1, 'BB1', 0.01)"));
+    sql::run(dm->database(),
+             QStringLiteral("INSERT INTO Substance_Macro (SubstanceCode, Koc) VALUES ('sub1x', 5)"));
+    struct Case
+    {
+        const char *dataSet, *column, *code, *child;
+        qint64 children;
+    };
+    const Case cases[] = {
+        {"tblSediment", "SedimentCode", "S3", "SedimentxBuildingBlock", 2},
+        {"tblSubstances", "SubstanceCode", "sub1x", "Substance_Macro", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        DataSet &d = open(c.dataSet);
+        const QString column = QString::fromLatin1(c.column);
+        const QString code = QString::fromLatin1(c.code);
+        const QString children = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+                                     .arg(QString::fromLatin1(c.child), column);
+        const QString rows =
+            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(d.table(), column);
+        ASSERT_TRUE(d.locate(column, code));
+        ASSERT_EQ(count(children, {code}), c.children);
+
+        // "No" and a delete the database refuses leave the record and its rows.
+        prompter.script({Button::No});
+        EXPECT_THROW(d.remove(), SilentAbort);
+        sql::run(dm->database(),
+                 QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON %1 BEGIN SELECT "
+                                "RAISE(ABORT, 'disk full'); END")
+                     .arg(d.table()));
+        prompter.script({Button::Yes});
+        EXPECT_ANY_THROW(d.remove());
+        sql::run(dm->database(), QStringLiteral("DROP TRIGGER keep"));
+        EXPECT_EQ(count(rows, {code}), 1);
+        EXPECT_EQ(count(children, {code}), c.children);
+
+        prompter.script({Button::Yes});
+        d.remove();
+        EXPECT_EQ(count(rows, {code}), 0);
+        EXPECT_EQ(count(children, {code}), 0);
+    }
+    // A new sediment under the old code starts without the old layers.
+    DataSet &layers = open("tblSedimentxBuildingBlock");
+    EXPECT_FALSE(layers.locate(QStringLiteral("SedimentCode"), QStringLiteral("S3")));
+    EXPECT_TRUE(CodeExists(*dm, QStringLiteral("Sediment"), QStringLiteral("SedimentCode"),
+                           QStringLiteral("s2")));
+    EXPECT_FALSE(CodeExists(*dm, QStringLiteral("Sediment"), QStringLiteral("SedimentCode"),
+                            QStringLiteral("S3")));
+}
+
 TEST_F(EditRulesTest, projectsGetDefaultsAndAStampedModificationDate)
 {
     DataSet &maps = open("tblKeldarMap");
@@ -470,6 +576,14 @@ TEST_F(EditRulesTest, applicationDatesAndNumbers)
         EXPECT_EQ(prompter.texts(), std::vector<QString>{QString::fromLatin1(c.refusal)});
         EXPECT_EQ(applications.text(QStringLiteral("DateOfApplication")), before);
     }
+    applications.cancel();
+
+    // With a run open, a new event lies on the first day of its simulation period.
+    openProject(1);
+    ASSERT_TRUE(ds("qryRuns").locate(QStringLiteral("RunID"), QStringLiteral("000000010")));
+    applications.insert();
+    EXPECT_EQ(applications.text(QStringLiteral("DateOfApplication")),
+              QStringLiteral("01-01-2003-00"));
     applications.cancel();
 
     // A locked scheme takes no new applications.

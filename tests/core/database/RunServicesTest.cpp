@@ -120,6 +120,10 @@ TEST_F(RunServicesTest, copyCodesAreFreeInTheWholeTable)
     EXPECT_EQ(
         UniqueCopyCode(waterBodies, QStringLiteral("WaterBodyCode"), QStringLiteral("FOCUS_DITCH")),
         QStringLiteral("c_2_FOCUS_DITC"));
+    // A copy of a copy is numbered after the original.
+    EXPECT_EQ(UniqueCopyCode(waterBodies, QStringLiteral("WaterBodyCode"),
+                             QStringLiteral("c_1_FOCUS_DITC")),
+              QStringLiteral("c_2_FOCUS_DITC"));
     EXPECT_EQ(UniqueNumberedCode(open("tblLocations"), QStringLiteral("LocationCode"),
                                  QStringLiteral("D1")),
               QStringLiteral("1D1"));

@@ -242,3 +242,24 @@ TEST_F(SchemaTest, keysAndCodesCompareWithoutRegardToCaseAndRunIdsStayText)
     // A text key may not be left empty.
     EXPECT_FALSE(query.exec(QStringLiteral("INSERT INTO Runs (RunID) VALUES (NULL)")));
 }
+
+TEST(DisplayFormat, numbersShowAsTheirFieldsFormatSays)
+{
+    struct Case
+    {
+        double value;
+        const char *format, *shown;
+    };
+    const Case cases[] = {
+        {0.0001, "0.000", "0.000"},     {1.23456, "0.000", "1.235"},
+        {100, "#.00", "100.00"},        {0.5, "#.00", ".50"},
+        {0.0001, "#0.00000", "0.00010"}, {0.0001, "#.#E+", "1E-4"},
+        {123456, "#.#E+", "1.2E+5"},    {-0.25, "0.00", "-0.25"},
+        {2.5, "", ""},                  {2.5, "dd-mm-yyyy", ""},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(keldar::db::formatDisplayNumber(c.value, QString::fromLatin1(c.format)),
+                  QString::fromLatin1(c.shown))
+            << c.value << " " << c.format;
+    }
+}

@@ -345,14 +345,21 @@ TEST(FocusDriftModel, missingDataGivesEmptyFieldsAndAMessageNeverStaleFigures)
     EXPECT_EQ(model.text(QStringLiteral("edtConcentration")), QString());
     EXPECT_TRUE(model.messages().join(QString()).contains(QStringLiteral("no depth")));
 
-    // An empty rate clears loading and concentration of the earlier choice.
+    // An empty rate keeps loading and concentration at their previous values, also when
+    // another choice recalculates the drifts.
     model.selectWaterBody(QStringLiteral("FOCUS_DITCH"));
-    ASSERT_FALSE(model.text(QStringLiteral("edtMassLoading")).isEmpty());
+    const QString loading = model.text(QStringLiteral("edtMassLoading"));
+    const QString concentration = model.text(QStringLiteral("edtConcentration"));
+    ASSERT_FALSE(loading.isEmpty());
+    ASSERT_FALSE(concentration.isEmpty());
     model.setRate(QString());
     EXPECT_FALSE(model.text(QStringLiteral("edtDrift3")).isEmpty());
-    EXPECT_EQ(model.text(QStringLiteral("edtMassLoading")), QString());
-    EXPECT_EQ(model.text(QStringLiteral("edtConcentration")), QString());
+    EXPECT_EQ(model.text(QStringLiteral("edtMassLoading")), loading);
+    EXPECT_EQ(model.text(QStringLiteral("edtConcentration")), concentration);
     EXPECT_TRUE(model.messages().isEmpty());
+    model.setNumberIndex(1);
+    EXPECT_EQ(model.text(QStringLiteral("edtMassLoading")), loading);
+    EXPECT_EQ(model.text(QStringLiteral("edtConcentration")), concentration);
 
     // A rate that is no number: the conversion message, no loading.
     model.setRate(QStringLiteral("1,5"));

@@ -121,3 +121,19 @@ TEST(SprayDriftEventDate, isReadFromTheLateralEntryFileOfALockedRun)
               QStringLiteral("For FOCUS stream runs the spray drift deposition has been\n\r "
                              "multiplied with a factor 1.2 (FOCUS-SWS definition)"));
 }
+
+TEST(ApplicationDateTyped, theUsualFormsAreLaidOutAsStoredAndTheRestStaysAsTyped)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"0501199210", "05-01-1992-10"},  {"05011992", "05-01-1992-00"},
+        {"5-1-1992", "05-01-1992-00"},    {"05.01.1992 10", "05-01-1992-10"},
+        {"5/1/1992-9", "05-01-1992-09"},  {" 05-01-1992-10 ", "05-01-1992-10"},
+        {"05-01-1992-10", "05-01-1992-10"}, {"501199", "501199"},
+        {"5 januari", "5 januari"},       {"05-01-92", "05-01-92"},
+        {"", ""},
+    };
+    for (const auto &[typed, stored] : cases) {
+        EXPECT_EQ(normalizedApplicationDate(QString::fromLatin1(typed)), QString::fromLatin1(stored))
+            << typed;
+    }
+}

@@ -2,7 +2,9 @@
 #include "core/graphs/Comparison.h"
 #include "core/graphs/GraphPages.h"
 #include "core/graphs/PageGeometry.h"
+#include "core/graphs/GraphRun.h"
 #include "core/graphs/RunComparison.h"
+#include "core/txw/RunInput.h"
 
 #include "GraphFixture.h"
 
@@ -386,4 +388,22 @@ TEST_F(GraphPagesTest, comparisonCopiesWhatIsActiveInBothChartsAndFollowsTheMain
     EXPECT_EQ(compareChartOf(GraphKind::ConcentrationDistance, 1),
               CompareChart::SedimentConcentrationDepth);
     EXPECT_THROW(compareWithRun(*current, QString(), *other, QString(), 5), std::invalid_argument);
+}
+
+TEST(RunIdentification, namesTheWaterBodyLikeTheOtherRows)
+{
+    keldar::txw::RunInput input;
+    input.projectName = QStringLiteral("Demo");
+    input.run.RunID = QStringLiteral("000000001");
+    input.run.WaterbodyCode = QStringLiteral("FOCUS_DITCH");
+    // Without the water body's row the code is all there is to show.
+    EXPECT_EQ(keldar::graphs::runContextOf(input).identification.waterBody,
+              QStringLiteral("FOCUS_DITCH"));
+    keldar::txw::WaterBody ditch;
+    ditch.WaterBodyCode = QStringLiteral("FOCUS_DITCH");
+    ditch.Waterbody = QStringLiteral("FOCUS ditch");
+    input.waterBody = ditch;
+    const keldar::graphs::RunIdentification id = keldar::graphs::runContextOf(input).identification;
+    EXPECT_EQ(id.waterBody, QStringLiteral("FOCUS ditch"));
+    EXPECT_EQ(id.runId, QStringLiteral("000000001"));
 }
