@@ -42,6 +42,11 @@ inline const QString tooManySegments =
 inline const QString curveDateTooEarly = QStringLiteral(" ,curve date is before startdate: ");
 inline const QString curveDateTooLate = QStringLiteral(" ,curve date is after enddate: ");
 inline const QString cannotCreate = QStringLiteral("Cannot create ");
+/// The question before a changed link of a location moves the runs that use it.
+QString moveRunsQuestion(qint64 runs, const QString &location, const QString &from,
+                         const QString &to);
+/// The refusal of a second link of a location to the same water body.
+QString waterBodyAlreadyLinked(const QString &location, const QString &waterBody);
 } // namespace messages
 
 // --- shared checks (also called by windows and services) -----------------------------------
