@@ -7,7 +7,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -501,3 +503,114 @@ TEST_F(RunBrowser, helpIsNotThereYet)
 }
 
 } // namespace
+
+// --- leaving an edit, and what the pages show -------------------------------------------------
+
+TEST_F(RunBrowser, aRunLeftWithAnEditFollowsTheAnswerOnEveryPage)
+{
+    struct Case
+    {
+        Button answer;
+        QString current;   ///< the run every page shows afterwards
+        QString shownName; ///< the name field
+    };
+    const Case cases[] = {
+        {Button::No, QStringLiteral("000000002"), QStringLiteral("Demo pond")},
+        {Button::Cancel, QStringLiteral("000000001"), QStringLiteral("Changed name")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.current.toStdString());
+        window.reset();
+        runs().close();
+        keldar::app::TfrmMain &w = openWindow();
+        auto *grid = child<QTableView>(w, QStringLiteral("grdRuns"));
+        type(QStringLiteral("edtRunName"), QStringLiteral("Changed name"));
+        prompter.shown.clear();
+        prompter.script({c.answer});
+        // The user clicks the pond run in the grid.
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(1, 3)).center());
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(prompter.texts(), std::vector<QString>{keldar::db::messages::saveQuestion});
+        EXPECT_EQ(runs().text(QStringLiteral("RunID")), c.current);
+        const int row = c.current == QStringLiteral("000000001") ? 0 : 1;
+        ASSERT_EQ(grid->selectionModel()->selectedRows().size(), 1);
+        EXPECT_EQ(grid->selectionModel()->selectedRows().front().row(), row);
+        EXPECT_EQ(grid->currentIndex().row(), row);
+        EXPECT_EQ(child<QLineEdit>(w, QStringLiteral("edtRunName"))->text(), c.shownName);
+        EXPECT_EQ(child<QLineEdit>(w, QStringLiteral("edtStatusRunID"))->text(), c.current);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT Name FROM Runs WHERE RunID = '000000001'"))
+                      .toString(),
+                  QStringLiteral("Demo ditch"));
+        if (runs().isEditing()) {
+            runs().cancel();
+        }
+    }
+}
+
+TEST_F(RunBrowser, theOutputFilesWindowLeavesNothingPending)
+{
+    keldar::app::TfrmMain &w = openWindow();
+    child<QTabWidget>(w, QStringLiteral("pgcEditRun"))->setCurrentIndex(2);
+    keldar::test::onNextModal<QDialog>([](QDialog &dialog) { dialog.accept(); });
+    child<QPushButton>(w, QStringLiteral("btnDetailedOutputOptions"))->click();
+    EXPECT_EQ(prompter.texts(), std::vector<QString>{QStringLiteral("Changes are updated")});
+    EXPECT_FALSE(runs().isEditing());
+    EXPECT_FALSE(dm->dataSet(QStringLiteral("tblSimulationParameters")).isEditing());
+
+    // The next run is reached without a question.
+    prompter.shown.clear();
+    auto *grid = child<QTableView>(w, QStringLiteral("grdRuns"));
+    grid->selectionModel()->setCurrentIndex(grid->model()->index(1, 0),
+                                            QItemSelectionModel::ClearAndSelect |
+                                                QItemSelectionModel::Rows);
+    EXPECT_TRUE(prompter.shown.empty()) << shownTexts();
+    EXPECT_EQ(runs().text(QStringLiteral("RunID")), QStringLiteral("000000002"));
+}
+
+TEST_F(RunBrowser, theLastOutputSegmentCannotBeTakenAway)
+{
+    keldar::app::TfrmMain &w = openWindow();
+    child<QTabWidget>(w, QStringLiteral("pgcEditRun"))->setCurrentIndex(2);
+    auto *selected = child<QListWidget>(w, QStringLiteral("DstList"));
+    ASSERT_EQ(selected->count(), 1);
+    const auto stored = [this] {
+        return scalar(QStringLiteral("SELECT group_concat(SegmentNr) || '|' || (SELECT "
+                                     "NrOfSegmentsOutput FROM SimulationParameters WHERE RunID = "
+                                     "'000000001') FROM SegmentOutput WHERE RunID = '000000001'"))
+            .toString();
+    };
+    const QString before = stored();
+    EXPECT_EQ(before, QStringLiteral("10|1"));
+    for (const char *button : {"ExcAllBtn", "ExcludeBtn"}) {
+        SCOPED_TRACE(button);
+        prompter.shown.clear();
+        selected->item(0)->setSelected(true);
+        child<QPushButton>(w, QString::fromLatin1(button))->click();
+        EXPECT_EQ(prompter.texts(), std::vector<QString>{QStringLiteral(
+                                        "At least one output segment should be in the selected "
+                                        "box")});
+        EXPECT_EQ(selected->count(), 1);
+        EXPECT_EQ(stored(), before);
+    }
+}
+
+TEST_F(RunBrowser, theCaptionNamesTheProjectOpened)
+{
+    // A second project shares the first sub-project of the demo project.
+    exec(QStringLiteral("INSERT INTO KeldarMap (MapID, Name, Description, Focus) VALUES "
+                        "(2, 'Shared', 'Shares a sub-project', 0)"));
+    exec(QStringLiteral("INSERT INTO MapxProject (MapID, ProjectID) VALUES (2, 1)"));
+    exec(QStringLiteral("UPDATE Projects SET Name = 'Sub of demo'"));
+    for (const auto &[mapId, caption] :
+         {std::pair{2, "KELDAR project : Shared"}, std::pair{1, "KELDAR project : Demo"}}) {
+        SCOPED_TRACE(caption);
+        window.reset();
+        runs().close();
+        keldar::db::DataSet &maps = dm->dataSet(QStringLiteral("tblKeldarMap"));
+        maps.refresh();
+        ASSERT_TRUE(maps.locate(QStringLiteral("MapID"), mapId));
+        EXPECT_EQ(openWindow().windowTitle(), QString::fromLatin1(caption));
+    }
+}

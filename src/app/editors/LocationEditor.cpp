@@ -5,6 +5,7 @@
 #include "app/editors/RecordEditor.h"
 #include "app/editors/SedimentEditor.h"
 #include "app/editors/WaterBodyEditor.h"
+#include "app/widgets/CloseGuard.h"
 #include "app/widgets/ErrorDisplay.h"
 #include "app/widgets/FieldBinder.h"
 #include "app/widgets/RunBrowserEnvironment.h"
@@ -36,6 +37,7 @@ namespace {
 const QString locationCode = QStringLiteral("LocationCode");
 const QString waterBodyCode = QStringLiteral("WaterBodyCode");
 const QString hydrologyCode = QStringLiteral("HydrologyCode");
+const QString linkCode = QStringLiteral("LocationWBCode");
 
 bool containsCode(const QStringList &codes, const QString &code)
 {
@@ -151,17 +153,6 @@ void LocationEditor::build()
         boundEdit(this, QStringLiteral("edtName"), m_locations, QStringLiteral("Name"), m_prompter);
     auto *country = boundEdit(this, QStringLiteral("edtCountry"), m_locations,
                               QStringLiteral("Country"), m_prompter);
-    for (QLineEdit *edit : {name, country}) {
-        connect(edit, &QLineEdit::editingFinished, this, [this] {
-            const QString location = m_join.text(locationCode);
-            const QString waterBody = m_join.text(waterBodyCode);
-            guarded([this] {
-                db::GuardSuspension suspension(m_dm.state());
-                m_dm.PostIfEditing(m_locations);
-            });
-            reopenAndLocate(location, waterBody);
-        });
-    }
     addRow(QStringLiteral("Code:"), code);
     addRow(QStringLiteral("Name:"), name);
     addRow(QStringLiteral("Country:"), country);
@@ -291,34 +282,72 @@ void LocationEditor::showEvent(QShowEvent *event)
     m_copy->setEnabled(!m_copy->property("focusProject").toBool());
 }
 
+bool LocationEditor::storePendingEdits()
+{
+    DataSet *first = m_links.isEditing()       ? &m_links
+                     : m_locations.isEditing() ? &m_locations
+                                               : nullptr;
+    if (first == nullptr) {
+        return true;
+    }
+    DataSet *second = first == &m_links && m_locations.isEditing() ? &m_locations : nullptr;
+    // One save question for the location and its link: the link's post asks it (and whether
+    // the runs that use the link follow a changed water body); the location follows the answer.
+    try {
+        first->post();
+    } catch (const db::SilentAbort &) {
+        if (first->isEditing()) {
+            return false; // Cancel, or the runs stay: the edit stays open
+        }
+        if (second != nullptr) {
+            runGuarded(m_prompter, [second] { second->cancel(); });
+        }
+        return true; // No: nothing is stored
+    } catch (const Aborted &) {
+        return false;
+    } catch (const std::exception &error) {
+        showError(m_prompter, error);
+        return false;
+    }
+    if (second != nullptr) {
+        guarded([&] {
+            db::GuardSuspension suspension(m_dm.state());
+            second->post();
+        });
+        return !second->isEditing();
+    }
+    return true;
+}
+
 void LocationEditor::resynchronise()
 {
     if (!m_resyncOn || m_resyncBusy) {
         return;
     }
     db::FlagScope busy(m_resyncBusy);
-    {
-        db::GuardSuspension suspension(m_dm.state());
-        try {
-            m_dm.PostIfEditing(m_links);
-            m_dm.PostIfEditing(m_locations);
-        } catch (...) {
-            // The changes could not be kept; the tables show what is stored.
-            for (DataSet *ds : {&m_links, &m_locations}) {
-                if (ds->isEditing()) {
-                    runGuarded(m_prompter, [ds] { ds->cancel(); });
-                }
-            }
-        }
+    const QString target = m_join.currentIndex() >= 0 ? m_join.text(linkCode) : QString();
+    // The same link read again (a lookup changed) keeps its pending edit and its rows.
+    const bool sameLink = target == m_shownLink && !m_shownLink.isEmpty();
+    const bool pending = !sameLink && (m_links.isEditing() || m_locations.isEditing());
+    if (!sameLink && !storePendingEdits()) {
+        // The edit stays open: the grid goes back to the link being edited.
+        guarded([this] { m_join.locate(linkCode, m_shownLink); });
+        return;
     }
-    guarded([this] {
-        if (m_join.currentIndex() < 0) {
+    guarded([&] {
+        if (pending) {
+            // The grid shows what is stored now.
+            m_join.close();
+            m_join.open();
+            m_join.locate(linkCode, target);
+        }
+        if (m_join.currentIndex() < 0 || sameLink) {
             return;
         }
         m_locations.locate(locationCode, m_join.value(locationCode));
-        m_links.locate(QStringList{locationCode, waterBodyCode},
-                       QVariantList{m_join.value(locationCode), m_join.value(waterBodyCode)});
+        m_links.locate(linkCode, m_join.value(linkCode));
     });
+    m_shownLink = m_join.currentIndex() >= 0 ? m_join.text(linkCode) : QString();
     m_pond->setAutoExclusive(false);
     m_pond->setChecked(false);
     m_watercourse->setChecked(false);
@@ -341,22 +370,19 @@ void LocationEditor::reopenAndLocate(const QString &location, const QString &wat
 {
     guarded([&] {
         db::FlagScope quiet(m_resyncBusy);
-        m_dm.PostIfEditing(m_locations);
         m_locations.refresh();
         m_links.refresh();
         m_join.close();
         m_join.open();
         m_join.locate(QStringList{locationCode, waterBodyCode}, QVariantList{location, waterBody});
     });
+    m_shownLink.clear();
     resynchronise();
 }
 
 void LocationEditor::insertLocation()
 {
-    if (!guarded([this] {
-            m_dm.PostIfEditing(m_links);
-            m_dm.PostIfEditing(m_locations);
-        })) {
+    if (!storePendingEdits()) {
         return;
     }
     const auto answer = askCodeAndName(
@@ -420,11 +446,12 @@ void LocationEditor::copyLocation()
     if (!m_copy->isEnabled()) {
         return;
     }
+    if (!storePendingEdits()) {
+        return;
+    }
     db::FlagScope quiet(m_resyncBusy);
     QString newCode, newWaterBody, oldCode, oldWaterBody;
     guarded([&] {
-        m_dm.PostIfEditing(m_links);
-        m_dm.PostIfEditing(m_locations);
         if (m_join.currentIndex() < 0 || m_locations.currentIndex() < 0 ||
             m_links.currentIndex() < 0) {
             return;
@@ -487,13 +514,14 @@ void LocationEditor::deleteLocation()
     if (m_join.currentIndex() < 0) {
         return;
     }
+    if (!storePendingEdits()) {
+        return;
+    }
     const QString code = m_join.text(locationCode);
     const QString waterBody = m_join.text(waterBodyCode);
     db::FlagScope quiet(m_resyncBusy);
     bool deleted = false;
     guarded([&] {
-        m_dm.PostIfEditing(m_links);
-        m_dm.PostIfEditing(m_locations);
         if (!m_locations.locate(locationCode, code)) {
             return;
         }
@@ -524,7 +552,7 @@ void LocationEditor::openWaterBodies()
 {
     const QString location = m_join.text(locationCode);
     const QString waterBody = m_join.text(waterBodyCode);
-    if (!guarded([this] { m_dm.PostIfEditing(m_links); })) {
+    if (!storePendingEdits()) {
         return;
     }
     showWaterBodyEditor(m_dm, m_prompter, this);
@@ -536,10 +564,7 @@ void LocationEditor::openSediments()
 {
     const QString location = m_join.text(locationCode);
     const QString waterBody = m_join.text(waterBodyCode);
-    if (!guarded([this] {
-            m_dm.PostIfEditing(m_links);
-            m_dm.PostIfEditing(m_locations);
-        })) {
+    if (!storePendingEdits()) {
         return;
     }
     showSedimentEditor(m_dm, m_prompter, this);
@@ -549,7 +574,7 @@ void LocationEditor::openSediments()
 
 void LocationEditor::openHydrology()
 {
-    if (!guarded([this] { m_dm.PostIfEditing(m_links); })) {
+    if (!storePendingEdits()) {
         return;
     }
     const QString code = m_links.currentIndex() >= 0 ? m_links.text(hydrologyCode) : QString();
@@ -566,7 +591,7 @@ void LocationEditor::openHydrology()
 
 void LocationEditor::openMeteoStations()
 {
-    if (!guarded([this] { m_dm.PostIfEditing(m_locations); })) {
+    if (!storePendingEdits()) {
         return;
     }
     const QString location = m_join.text(locationCode);
@@ -584,7 +609,7 @@ void LocationEditor::openMeteoStations()
 
 void LocationEditor::done(int result)
 {
-    if (allowEditorClose(*this, m_prompter, {&m_links, &m_locations})) {
+    if (commitPendingEdits(*this) && storePendingEdits()) {
         QDialog::done(result);
     }
 }

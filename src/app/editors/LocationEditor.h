@@ -47,7 +47,9 @@ public:
     void insertLocation();
     void copyLocation();
     void deleteLocation();
-    /// Brings the location, its link and the hydrology choice in line with the grid row.
+    /// Brings the location, its link and the hydrology choice in line with the grid row. A
+    /// pending edit of the row left is stored first, after the save question; when the user
+    /// keeps it open (Cancel) the grid goes back to its row.
     void resynchronise();
 
     void done(int result) override;
@@ -59,6 +61,9 @@ private:
     void build();
     void fillLists();
     void showHydrologyList(HydrologyChoice choice);
+    /// Stores the pending edits of the shown location and link after one save question. True
+    /// when nothing is pending any more (stored, or dropped by "No").
+    bool storePendingEdits();
     void reopenAndLocate(const QString &locationCode, const QString &waterBodyCode);
     void openWaterBodies();
     void openSediments();
@@ -83,6 +88,7 @@ private:
     QRadioButton *m_pond = nullptr;
     QRadioButton *m_watercourse = nullptr;
     QStringList m_pondCodes, m_watercourseCodes;
+    QString m_shownLink; ///< LocationWBCode of the link the edits show
     bool m_resyncOn = false;
     bool m_resyncBusy = false;
     bool m_opened = false;

@@ -160,7 +160,16 @@ void OutputFilesWindow::applyPreset(int preset)
 bool OutputFilesWindow::store()
 {
     db::DataSet &parameters = m_dm.dataSet(simulationParameters);
-    return runGuarded(m_prompter, [&] {
+    db::DataSet &runs = m_dm.dataSet(QStringLiteral("qryRuns"));
+    const bool runWasEditing = runs.isEditing();
+    // Editing the parameters puts their run into edit mode as well; the run itself is not
+    // changed here, so that edit ends with the window and nothing is left pending.
+    const auto endRunEdit = [&] {
+        if (!runWasEditing && runs.state() == db::DataSetState::Edit) {
+            runGuarded(m_prompter, [&runs] { runs.cancel(); });
+        }
+    };
+    const bool stored = runGuarded(m_prompter, [&] {
         if (!parameters.isOpen() || parameters.currentIndex() < 0) {
             throw Error(QStringLiteral("The run has no simulation parameters"));
         }
@@ -178,6 +187,8 @@ bool OutputFilesWindow::store()
             throw;
         }
     });
+    endRunEdit();
+    return stored;
 }
 
 void OutputFilesWindow::done(int result)

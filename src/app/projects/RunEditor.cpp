@@ -7,6 +7,7 @@
 #include "app/widgets/ErrorDisplay.h"
 #include "app/widgets/FieldBinder.h"
 #include "app/widgets/WaitCursor.h"
+#include "core/calc/PrepareCurrentRun.h"
 #include "core/database/DataSet.h"
 #include "core/database/RunBrowserServices.h"
 #include "core/database/RunServices.h"
@@ -611,7 +612,14 @@ std::vector<int> RunEditor::selectedSegments() const
 void RunEditor::ApplySegmentSelection()
 {
     guarded([this] {
-        if (!db::ApplySegmentSelection(m_env.dm, m_env.prompter, selectedSegments())) {
+        const std::vector<int> selected = selectedSegments();
+        if (selected.empty()) {
+            // A run writes its output for at least one segment: the stored choice comes back.
+            m_env.prompter.tell(MessageKind::Warning, calc::noOutputSegmentMessage());
+            FillSegmentLists();
+            return;
+        }
+        if (!db::ApplySegmentSelection(m_env.dm, m_env.prompter, selected)) {
             FillSegmentLists();
         }
     });

@@ -485,9 +485,11 @@ void TfrmMain::FormActivate()
                             QStringLiteral("No runs yet in project. Create runs with + button "
                                            "first."));
     }
-    db::DataSet &projects = m_env.dm.dataSet(QStringLiteral("tblProjects"));
-    if (projects.isOpen() && projects.currentIndex() >= 0) {
-        setWindowTitle(QStringLiteral("KELDAR project : ") + projects.text(QStringLiteral("Name")));
+    // The project the user opened: a sub-project may belong to more than one project, and the
+    // current sub-project need not be one of this project's.
+    db::DataSet &maps = m_env.dm.dataSet(QStringLiteral("tblKeldarMap"));
+    if (maps.isOpen() && maps.currentIndex() >= 0) {
+        setWindowTitle(QStringLiteral("KELDAR project : ") + maps.text(QStringLiteral("Name")));
     }
     UpdateControlStates();
 }

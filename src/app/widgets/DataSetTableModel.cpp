@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QItemSelectionModel>
 #include <QTableView>
+#include <QTimer>
 
 namespace keldar::app {
 
@@ -54,9 +55,11 @@ void DataSetTableModel::rebuildColumns()
 
 void DataSetTableModel::resetFromDataSet()
 {
+    ++m_changingRows;
     beginResetModel();
     rebuildColumns();
     m_rows = m_dataSet.isOpen() ? m_dataSet.recordCount() : 0;
+    --m_changingRows;
     endResetModel();
 }
 
@@ -66,8 +69,10 @@ void DataSetTableModel::rowInserted(int row)
         resetFromDataSet();
         return;
     }
+    ++m_changingRows;
     beginInsertRows(QModelIndex(), row, row);
     ++m_rows;
+    --m_changingRows;
     endInsertRows();
 }
 
@@ -77,8 +82,12 @@ void DataSetTableModel::rowRemoved(int row)
         resetFromDataSet();
         return;
     }
+    // The views move their current row off the removed one while it is removed; that move
+    // is theirs, not the user's (the data set has chosen its next row itself).
+    ++m_changingRows;
     beginRemoveRows(QModelIndex(), row, row);
     --m_rows;
+    --m_changingRows;
     endRemoveRows();
 }
 
@@ -237,7 +246,7 @@ void followCurrentRow(QTableView &view, DataSetTableModel &model, Prompter &prom
 {
     auto syncing = std::make_shared<bool>(false);
     auto selectCurrent = [&view, &model, syncing] {
-        if (*syncing) {
+        if (*syncing || model.isChangingRows()) {
             return;
         }
         *syncing = true;
@@ -255,15 +264,32 @@ void followCurrentRow(QTableView &view, DataSetTableModel &model, Prompter &prom
     };
     QObject::connect(&model.dataSet(), &DataSet::currentChanged, &view, selectCurrent);
     QObject::connect(&model, &QAbstractItemModel::modelReset, &view, selectCurrent);
-    QObject::connect(view.selectionModel(), &QItemSelectionModel::currentRowChanged, &view,
-                     [&model, &prompter, syncing, selectCurrent](const QModelIndex &current) {
-                         if (*syncing || !current.isValid() ||
-                             current.row() == model.dataSet().currentIndex()) {
-                             return;
-                         }
-                         runGuarded(prompter, [&] { model.dataSet().moveTo(current.row()); });
-                         selectCurrent();
-                     });
+    QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &view, selectCurrent);
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, &view, selectCurrent);
+    QObject::connect(
+        view.selectionModel(), &QItemSelectionModel::currentRowChanged, &view,
+        [&view, &model, &prompter, syncing, selectCurrent](const QModelIndex &current) {
+            if (*syncing || model.isChangingRows() || !current.isValid() ||
+                current.row() == model.dataSet().currentIndex()) {
+                return;
+            }
+            const int row = current.row();
+            DataSet &dataSet = model.dataSet();
+            const bool wasEditing = dataSet.isEditing();
+            const auto moveThere = [&] {
+                if (row < dataSet.recordCount()) {
+                    dataSet.moveTo(row);
+                }
+            };
+            if (!runGuarded(prompter, moveThere) && wasEditing && !dataSet.isEditing()) {
+                // The user dropped the pending edit: go where the user clicked.
+                runGuarded(prompter, moveThere);
+            }
+            selectCurrent();
+            // A mouse press selects the row it hit after this notice; the grid shows the data
+            // set's row again once the press is handled.
+            QTimer::singleShot(0, &view, selectCurrent);
+        });
     selectCurrent();
 }
 

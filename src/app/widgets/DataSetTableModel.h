@@ -50,6 +50,9 @@ public:
 
     /// The data-set column shown in grid column `column` (-1 when there is none).
     int fieldIndex(int column) const;
+    /// True while rows are being inserted, removed or reset: the data set already holds its new
+    /// rows while the views still count the old ones, so row numbers of views do not match it.
+    bool isChangingRows() const { return m_changingRows > 0; }
 
     /// The text a value shows in a grid (dates as dd-mm-yyyy hh:mm, booleans as check boxes).
     static QString displayText(const QVariant &value, db::ColumnKind kind);
@@ -68,12 +71,15 @@ private:
     std::vector<GridColumn> m_columns;
     std::vector<int> m_fields;
     int m_rows = 0;
+    int m_changingRows = 0;
     bool m_editable = false;
 };
 
 /// Keeps a grid's current row and its data set's current row together: selecting a row moves
-/// the data set there (posting a pending edit, which may be refused; the grid then returns to
-/// the data set's row); moving the data set selects its row in the grid.
+/// the data set there (posting a pending edit first). When the user drops the pending edit ("No"
+/// to the save question) the move goes on; when the edit stays (Cancel, a refusal) the grid
+/// returns to the data set's row. Moving the data set, deleting or adding rows selects the data
+/// set's current row in the grid.
 void followCurrentRow(QTableView &view, DataSetTableModel &model, Prompter &prompter);
 
 } // namespace keldar::app

@@ -177,6 +177,28 @@ void SaveQuestion(TdmKeldar &dm, DataSet &ds, const std::function<void()> &onNo)
     throw SilentAbort();
 }
 
+namespace messages {
+
+QString moveRunsQuestion(qint64 runs, const QString &location, const QString &from,
+                         const QString &to)
+{
+    return runs == 1
+               ? QStringLiteral("1 run of location %1 uses water body %2.\r\nMove it to water "
+                                "body %3 ?")
+                     .arg(location, from, to)
+               : QStringLiteral("%1 runs of location %2 use water body %3.\r\nMove them to "
+                                "water body %4 ?")
+                     .arg(runs)
+                     .arg(location, from, to);
+}
+
+QString waterBodyAlreadyLinked(const QString &location, const QString &waterBody)
+{
+    return QStringLiteral("Location %1 is already linked to water body %2").arg(location, waterBody);
+}
+
+} // namespace messages
+
 // --- the rules -----------------------------------------------------------------------------
 
 struct EditRules::Impl
@@ -492,6 +514,26 @@ struct EditRules::Impl
         }
     }
 
+    /// A location has one link per water body: its runs name the water body, not the link.
+    /// (Program code that copies links sets them in steps and checks its own rows.)
+    void linkWaterBodyValidate(DataSet &link, const QVariant &newValue)
+    {
+        const QString location = link.text(QStringLiteral("LocationCode"));
+        const QString waterBody = newValue.toString();
+        if (!guards() || location.isEmpty() || waterBody.isEmpty() ||
+            (link.state() == DataSetState::Edit &&
+             waterBody.compare(state().previousWaterBody, Qt::CaseInsensitive) == 0)) {
+            return; // the row's own stored water body
+        }
+        if (countOf(dm,
+                    QStringLiteral("SELECT COUNT(*) FROM LocationxWaterBody WHERE LocationCode = ? "
+                                   "AND WaterBodyCode = ? COLLATE NOCASE"),
+                    {location, waterBody}) > 0) {
+            refuse(dm, messages::waterBodyAlreadyLinked(location, newValue.toString()),
+                   Button::Ok);
+        }
+    }
+
     void linkBeforePost(DataSet &link)
     {
         if (guards()) {
@@ -504,6 +546,21 @@ struct EditRules::Impl
         if (link.state() != DataSetState::Edit || previous.isEmpty() ||
             previous.compare(current, Qt::CaseInsensitive) == 0) {
             return;
+        }
+        // The user sees which runs would follow the link and may keep them where they are; the
+        // change then stays unsaved.
+        const qint64 moving = countOf(
+            dm,
+            QStringLiteral("SELECT COUNT(*) FROM Runs WHERE LocationCode = ? AND WaterbodyCode = ? "
+                           "AND Locked = 0"),
+            {link.value(QStringLiteral("LocationCode")), previous});
+        if (moving > 0 && guards() &&
+            dm.prompter().ask(MessageKind::Confirmation,
+                              messages::moveRunsQuestion(
+                                  moving, link.text(QStringLiteral("LocationCode")), previous,
+                                  current),
+                              {Button::Yes, Button::No}, Button::No) != Button::Yes) {
+            throw SilentAbort();
         }
         sql::run(
             dm.database(),
@@ -911,6 +968,7 @@ void EditRules::Impl::install()
             state().previousWaterBody.clear();
             afterCancel(x);
         };
+        r.setValidator(QStringLiteral("WaterBodyCode"), check(&Impl::linkWaterBodyValidate));
         r.setOnChange(QStringLiteral("WaterBodyCode"), hook(&Impl::joinRefresh));
         r.setOnChange(QStringLiteral("HydrologyCode"), hook(&Impl::joinRefresh));
     }

@@ -45,6 +45,11 @@ inline const QString cannotCreate = QStringLiteral("Cannot create ");
 inline const QString changedUnderneath =
     QStringLiteral("This record was changed by another program after it was read.\n"
                    "Overwrite those changes with yours ?");
+/// The question before a changed link of a location moves the runs that use it.
+QString moveRunsQuestion(qint64 runs, const QString &location, const QString &from,
+                         const QString &to);
+/// The refusal of a second link of a location to the same water body.
+QString waterBodyAlreadyLinked(const QString &location, const QString &waterBody);
 } // namespace messages
 
 // --- shared checks (also called by windows and services) -----------------------------------

@@ -192,6 +192,7 @@ ProjectCopyResult CopyProject(TdmKeldar &dm, Prompter &prompter, qint64 sourceMa
                     {{QStringLiteral("MapID"), result.mapId},
                      {QStringLiteral("Name"), name},
                      {QStringLiteral("Description"), description},
+                     {QStringLiteral("ModificationDate"), created},
                      {QStringLiteral("Focus"), 0}}) != 1) {
             throw keldar::Error(QStringLiteral("The project to copy was not found."));
         }

@@ -410,3 +410,93 @@ TEST_F(ScenarioEditors, theRunBrowserShowsTheLocationsAgainAfterTheEditor)
     EXPECT_NE(locations->findText(QStringLiteral("Renamed polder")), -1);
     EXPECT_EQ(runs().text(QStringLiteral("RunID")), QStringLiteral("000000001"));
 }
+
+namespace {
+
+/// Selects a row of a grid as a click on it does.
+void selectRow(QTableView &grid, int row)
+{
+    grid.selectionModel()->setCurrentIndex(grid.model()->index(row, 0),
+                                           QItemSelectionModel::ClearAndSelect |
+                                               QItemSelectionModel::Rows);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+TEST_F(ScenarioEditors, aLinksNewWaterBodyMovesItsRunsOnlyWhenTheUserSaysSo)
+{
+    exec(QStringLiteral("INSERT INTO WaterBodies (WaterBodyCode, Waterbody, Width, SegmentLength, "
+                        "TotalLength, Depth, DistanceBankWater) VALUES ('WIDE_DITCH', 'Wide "
+                        "ditch', 2, 10, 100, 0.5, 0.5)"));
+    const auto waterBodies = [this] {
+        return scalar(QStringLiteral("SELECT group_concat(WaterbodyCode, ',') FROM (SELECT "
+                                     "WaterbodyCode FROM Runs ORDER BY RunID)"))
+            .toString();
+    };
+    const QString unchanged = QStringLiteral("FOCUS_DITCH,FOCUS_POND,FOCUS_STREAM");
+    const QString question = keldar::db::messages::moveRunsQuestion(
+        1, QStringLiteral("DEMO_LOC"), QStringLiteral("FOCUS_DITCH"), QStringLiteral("WIDE_DITCH"));
+    struct Case
+    {
+        const char *what;
+        std::initializer_list<Button> answers;
+        std::vector<QString> asked;
+        QString runs;
+        bool staysOnTheLink;
+    };
+    const Case cases[] = {
+        {"not saved", {Button::No}, {keldar::db::messages::saveQuestion}, unchanged, false},
+        {"saved, the run stays",
+         {Button::Yes, Button::No},
+         {keldar::db::messages::saveQuestion, question},
+         unchanged,
+         true},
+        {"saved, the run follows",
+         {Button::Yes, Button::Yes},
+         {keldar::db::messages::saveQuestion, question},
+         QStringLiteral("WIDE_DITCH,FOCUS_POND,FOCUS_STREAM"),
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        exec(QStringLiteral("UPDATE LocationxWaterBody SET WaterBodyCode = 'FOCUS_DITCH' WHERE "
+                            "LocationWBCode = 'DEMO_LOC_D'"));
+        exec(QStringLiteral("UPDATE Runs SET WaterbodyCode = 'FOCUS_DITCH' WHERE RunID = "
+                            "'000000001'"));
+        runs().refresh();
+        LocationEditor editor(*dm, prompter);
+        editor.show();
+        auto *grid = child<QTableView>(editor, QStringLiteral("grdLocations"));
+        auto *combo = child<QComboBox>(editor, QStringLiteral("dlcWaterBody"));
+        prompter.shown.clear();
+
+        // A water body the location has already is refused at once.
+        combo->setCurrentIndex(combo->findData(QStringLiteral("FOCUS_POND")));
+        emit combo->activated(combo->currentIndex());
+        EXPECT_EQ(prompter.texts(),
+                  std::vector<QString>{keldar::db::messages::waterBodyAlreadyLinked(
+                      QStringLiteral("DEMO_LOC"), QStringLiteral("FOCUS_POND"))});
+        EXPECT_EQ(combo->currentData().toString(), QStringLiteral("FOCUS_DITCH"));
+
+        prompter.shown.clear();
+        combo->setCurrentIndex(combo->findData(QStringLiteral("WIDE_DITCH")));
+        emit combo->activated(combo->currentIndex());
+        EXPECT_TRUE(prompter.shown.empty()) << "nothing is stored while choosing";
+        prompter.script(c.answers);
+        selectRow(*grid, 1);
+        EXPECT_EQ(prompter.texts(), c.asked);
+        EXPECT_EQ(waterBodies(), c.runs);
+        EXPECT_EQ(grid->currentIndex().row(), c.staysOnTheLink ? 0 : 1);
+        // The grid and the database show the same water body for the link.
+        const QString stored =
+            scalar(QStringLiteral("SELECT WaterBodyCode FROM LocationxWaterBody WHERE "
+                                  "LocationWBCode = 'DEMO_LOC_D'"))
+                .toString();
+        EXPECT_EQ(stored, c.runs == unchanged ? QStringLiteral("FOCUS_DITCH")
+                                              : QStringLiteral("WIDE_DITCH"));
+        EXPECT_EQ(grid->model()->index(0, 1).data().toString(), stored);
+        prompter.script({Button::No});
+        editor.reject();
+    }
+}

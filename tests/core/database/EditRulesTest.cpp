@@ -427,7 +427,7 @@ TEST_F(EditRulesTest, recordsInUseAreNotDeleted)
         count(QStringLiteral("SELECT COUNT(*) FROM WaterBodies WHERE WaterBodyCode = 'FREE'")), 0);
 }
 
-TEST_F(EditRulesTest, anEditedLinkMovesOnlyTheUnlockedRunsOfItsFormerWaterBody)
+TEST_F(EditRulesTest, anEditedLinkMovesTheUnlockedRunsOfItsFormerWaterBodyWhenTheUserSaysSo)
 {
     const auto waterBodyOf = [&](const char *runId) {
         return scalar(QStringLiteral("SELECT WaterbodyCode FROM Runs WHERE RunID = ?"),
@@ -439,9 +439,34 @@ TEST_F(EditRulesTest, anEditedLinkMovesOnlyTheUnlockedRunsOfItsFormerWaterBody)
     ASSERT_TRUE(
         links.locate(QStringList{QStringLiteral("LocationCode"), QStringLiteral("WaterBodyCode")},
                      QVariantList{QStringLiteral("D1"), QStringLiteral("FOCUS_DITCH")}));
+    const QString moveQuestion =
+        messages::moveRunsQuestion(2, QStringLiteral("D1"), QStringLiteral("FOCUS_DITCH"),
+                                   QStringLiteral("FOCUS_POND"));
+    EXPECT_EQ(moveQuestion, QStringLiteral("2 runs of location D1 use water body FOCUS_DITCH.\r\n"
+                                           "Move them to water body FOCUS_POND ?"));
+
+    // A second link to a water body the location already has is refused at once.
     links.edit();
+    EXPECT_THROW(links.setValue(QStringLiteral("WaterBodyCode"), QStringLiteral("focus_stream")),
+                 SilentAbort);
+    EXPECT_EQ(prompter.texts(), std::vector<QString>{messages::waterBodyAlreadyLinked(
+                                    QStringLiteral("D1"), QStringLiteral("focus_stream"))});
+    EXPECT_EQ(links.text(QStringLiteral("WaterBodyCode")), QStringLiteral("FOCUS_DITCH"));
+
+    // Saving asks whether the two unlocked runs of the link follow; No keeps the change unsaved
+    // and moves nothing.
+    prompter.shown.clear();
     links.setValue(QStringLiteral("WaterBodyCode"), QStringLiteral("FOCUS_POND"));
-    prompter.script({Button::Yes});
+    prompter.script({Button::Yes, Button::No});
+    EXPECT_THROW(links.post(), SilentAbort);
+    EXPECT_EQ(prompter.texts(), (std::vector<QString>{messages::saveQuestion, moveQuestion}));
+    EXPECT_TRUE(links.isEditing());
+    EXPECT_EQ(waterBodyOf("000000010"), QStringLiteral("FOCUS_DITCH"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM LocationxWaterBody WHERE "
+                                   "WaterBodyCode = 'FOCUS_POND'")),
+              0);
+
+    prompter.script({Button::Yes, Button::Yes});
     links.post();
     EXPECT_EQ(waterBodyOf("000000010"), QStringLiteral("FOCUS_POND"));
     EXPECT_EQ(waterBodyOf("000000030"), QStringLiteral("FOCUS_POND"));
@@ -449,7 +474,8 @@ TEST_F(EditRulesTest, anEditedLinkMovesOnlyTheUnlockedRunsOfItsFormerWaterBody)
     EXPECT_EQ(waterBodyOf("000000012"),
               QStringLiteral("FOCUS_STREAM")); // the location's other water body
 
-    // A change of case only, and a new link, move nothing.
+    // A change of case only, and a new link, move nothing and ask nothing more.
+    prompter.shown.clear();
     links.edit();
     links.setValue(QStringLiteral("WaterBodyCode"), QStringLiteral("focus_pond"));
     prompter.script({Button::Yes});
@@ -459,11 +485,26 @@ TEST_F(EditRulesTest, anEditedLinkMovesOnlyTheUnlockedRunsOfItsFormerWaterBody)
     links.setValue(QStringLiteral("WaterBodyCode"), QStringLiteral("FREE"));
     prompter.script({Button::Yes});
     links.post();
+    EXPECT_EQ(prompter.texts(),
+              (std::vector<QString>{messages::saveQuestion, messages::saveQuestion}));
     EXPECT_EQ(waterBodyOf("000000010"), QStringLiteral("FOCUS_POND"));
     EXPECT_EQ(waterBodyOf("000000012"), QStringLiteral("FOCUS_STREAM"));
 
-    // The links of a locked location are locked too.
+    // Program code moves the runs without asking.
     prompter.shown.clear();
+    ASSERT_TRUE(
+        links.locate(QStringList{QStringLiteral("LocationCode"), QStringLiteral("WaterBodyCode")},
+                     QVariantList{QStringLiteral("D1"), QStringLiteral("focus_pond")}));
+    {
+        GuardSuspension off(dm->state());
+        links.edit();
+        links.setValue(QStringLiteral("WaterBodyCode"), QStringLiteral("FOCUS_DITCH"));
+        links.post();
+    }
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_EQ(waterBodyOf("000000010"), QStringLiteral("FOCUS_DITCH"));
+
+    // The links of a locked location are locked too.
     ASSERT_TRUE(ds("tblLocations").locate(QStringLiteral("LocationCode"), QStringLiteral("DL")));
     ASSERT_TRUE(links.locate(QStringLiteral("LocationCode"), QStringLiteral("DL")));
     EXPECT_THROW(links.edit(), SilentAbort);

@@ -66,6 +66,10 @@ TEST_F(ProjectCopyTest, copiesEveryRunIntoItsOwnSubProjectOfTheNewProject)
                     "AND Description = 'copy_Demo'"),
               1);
     EXPECT_EQ(count("SELECT Focus FROM KeldarMap WHERE MapID = 1"), 1); // the source stays
+    // The copy is new work: it is dated now, not when its source was last changed.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM KeldarMap WHERE Name = 'c_Demo' AND "
+                    "ModificationDate = '2026-12-13 01:02:03'"),
+              1);
     QSqlQuery runs = sql::run(
         dm->database(),
         QStringLiteral("SELECT r.RunID, r.Name, r.Locked, p.Name, p.Path, p.CreationDate FROM Runs r "
