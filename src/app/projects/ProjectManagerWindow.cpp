@@ -2,6 +2,7 @@
 
 #include "app/projects/NameDescriptionDialog.h"
 #include "core/database/ProjectCopy.h"
+#include "app/shell/HelpPages.h"
 #include "app/shell/Startup.h"
 #include "app/widgets/ErrorDisplay.h"
 #include "core/database/EditRules.h"
@@ -265,7 +266,7 @@ void ProjectManagerWindow::closeEvent(QCloseEvent *event)
 
 void ProjectManagerWindow::bbtHelpClick()
 {
-    m_prompter.tell(MessageKind::Information, QStringLiteral("Not implemented yet"));
+    showHelpPage(m_prompter, "project-manager.md");
 }
 
 bool ProjectManagerWindow::runAndWait(const QString &program, const QString &workingFolder)
