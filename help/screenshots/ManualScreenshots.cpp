@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPixmap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -59,7 +60,12 @@ void save(QWidget &window, const QString &folder, const char *name)
     window.show();
     QApplication::processEvents();
     const QString path = folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
-    if (!window.grab().save(path, "PNG")) {
+    // Wide windows are scaled down so that the page shows them without scrolling.
+    QPixmap picture = window.grab();
+    if (picture.width() > 720) {
+        picture = picture.scaledToWidth(720, Qt::SmoothTransformation);
+    }
+    if (!picture.save(path, "PNG")) {
         fail(QStringLiteral("could not write ") + path);
     }
     window.hide();

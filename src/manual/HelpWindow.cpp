@@ -94,12 +94,12 @@ HelpWindow::HelpWindow(const QString &folder, QWidget *parent)
     split->addWidget(m_side);
     split->addWidget(m_browser);
     split->setStretchFactor(1, 1);
-    split->setSizes({220, 680});
+    split->setSizes({280, 700});
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(split, 1);
-    resize(920, 680);
+    resize(980, 700);
 
     connect(m_back, &QToolButton::clicked, m_browser, &QTextBrowser::backward);
     connect(m_forward, &QToolButton::clicked, m_browser, &QTextBrowser::forward);
@@ -108,7 +108,8 @@ HelpWindow::HelpWindow(const QString &folder, QWidget *parent)
     connect(pdfButton, &QToolButton::clicked, this, &HelpWindow::savePdfRequested);
     connect(m_browser, &QTextBrowser::backwardAvailable, m_back, &QWidget::setEnabled);
     connect(m_browser, &QTextBrowser::forwardAvailable, m_forward, &QWidget::setEnabled);
-    connect(m_browser, &QTextBrowser::sourceChanged, this, &HelpWindow::syncContents);
+    // Links, back and forward change the page too.
+    connect(m_browser, &QTextBrowser::historyChanged, this, &HelpWindow::syncContents);
     connect(m_query, &QLineEdit::returnPressed, this, &HelpWindow::searchRequested);
     const auto openItem = [this](QListWidgetItem *item) {
         if (item) {
@@ -151,6 +152,7 @@ void HelpWindow::showPage(const QString &fileName)
     if (m_browser->source() != url) {
         m_browser->setSource(url, QTextDocument::MarkdownResource);
     }
+    syncContents();
 }
 
 QString HelpWindow::currentPage() const
