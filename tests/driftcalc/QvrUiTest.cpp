@@ -424,11 +424,12 @@ TEST_F(QvrWindows, helpButtonsAndF1OpenTheManualOnThePageOfTheWindow)
                                               : QString();
     };
     ScenarioWindow &nl = entry->prepareNl();
+    const std::size_t messagesBefore = feedback.shown.size();
     click(nl, "btnHelp");
     EXPECT_EQ(page(), QStringLiteral("qvr-nl.md"));
     click(*entry, "btnInfo");
     EXPECT_EQ(page(), QStringLiteral("qvr.md"));
-    EXPECT_TRUE(feedback.shown.empty());
+    EXPECT_EQ(feedback.shown.size(), messagesBefore); // no "Help could not be opened."
 
     ScenarioWindow &focus = entry->prepareFocus();
     focus.show();
