@@ -7,6 +7,8 @@
 #include "core/calc/Calculation.h"
 #include "core/database/DataSet.h"
 #include "core/database/TdmKeldar.h"
+#include "core/records/RecordStore.h"
+#include "core/records/RunFields.h"
 #include "core/report/ReportService.h"
 #include "core/report/SummaryReportBuilder.h"
 #include "core/shell/Numbers.h"
@@ -29,6 +31,7 @@ struct RunResultRow
     QString runId;
     QString status;
     std::optional<ReportFigures> figures; ///< nothing when the run has no usable summary file
+    std::vector<QVariant> fields;         ///< the values of the --with fields
 };
 
 /// The report figures of the run, without storing its report; nothing when there is no model
@@ -94,7 +97,8 @@ QJsonArray twaecJson(const std::vector<ReportFigure> &figures)
     return array;
 }
 
-void printTable(std::ostream &out, const std::vector<RunResultRow> &rows, QChar separator)
+void printTable(std::ostream &out, const std::vector<RunResultRow> &rows,
+                const QStringList &fieldNames, QChar separator)
 {
     std::set<int> waterDays, sedimentDays;
     QString waterUnit, sedimentUnit;
@@ -120,6 +124,7 @@ void printTable(std::ostream &out, const std::vector<RunResultRow> &rows, QChar 
     for (const int days : sedimentDays) {
         header << QStringLiteral("TWAEC sediment %1 d (%2)").arg(days).arg(sedimentUnit);
     }
+    header << fieldNames;
     const auto printLine = [&](const QStringList &cells) {
         QStringList quoted;
         for (const QString &text : cells) {
@@ -139,11 +144,28 @@ void printTable(std::ostream &out, const std::vector<RunResultRow> &rows, QChar 
         for (const int days : sedimentDays) {
             cells << numberCell(valueFor(f.sediment.twaec, days));
         }
+        for (const QVariant &value : row.fields) {
+            cells << records::RunFieldReader::text(value);
+        }
         printLine(cells);
     }
 }
 
-void printJson(std::ostream &out, const std::vector<RunResultRow> &rows)
+QJsonValue fieldJson(const QVariant &value)
+{
+    if (value.isNull()) {
+        return QJsonValue();
+    }
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (ok && value.typeId() != QMetaType::Bool) {
+        return number;
+    }
+    return records::RunFieldReader::text(value);
+}
+
+void printJson(std::ostream &out, const std::vector<RunResultRow> &rows,
+               const QStringList &fieldNames)
 {
     QJsonArray array;
     for (const RunResultRow &row : rows) {
@@ -157,6 +179,13 @@ void printJson(std::ostream &out, const std::vector<RunResultRow> &rows)
         object.insert(QStringLiteral("unitSediment"), f.sediment.unit);
         object.insert(QStringLiteral("TWAECWater"), twaecJson(f.water.twaec));
         object.insert(QStringLiteral("TWAECSediment"), twaecJson(f.sediment.twaec));
+        if (!fieldNames.isEmpty()) {
+            QJsonObject fields;
+            for (qsizetype i = 0; i < fieldNames.size(); ++i) {
+                fields.insert(fieldNames[i], fieldJson(row.fields[std::size_t(i)]));
+            }
+            object.insert(QStringLiteral("fields"), fields);
+        }
         array.append(object);
     }
     out << QJsonDocument(array).toJson(QJsonDocument::Indented).toStdString();
@@ -180,20 +209,37 @@ int listResults(CommandContext &context)
                     << projectName.toStdString() << "'\n";
         return int(ExitError);
     }
+    QStringList fieldNames;
+    std::vector<records::RunField> fields;
+    records::RunFieldReader reader(*dm);
+    if (context.isSet(QStringLiteral("with"))) {
+        for (const QString &name :
+             context.value(QStringLiteral("with")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            try {
+                fields.push_back(reader.field(name));
+            } catch (const records::RecordUsageError &e) {
+                throw UsageError{QStringLiteral("--with: ") + e.message()};
+            }
+            fieldNames << fields.back().name;
+        }
+    }
     std::vector<RunResultRow> rows;
     db::DataSet &runs = dm->dataSet(QStringLiteral("qryRuns"));
     for (runs.first(); !runs.eof(); runs.next()) {
         rows.push_back({runs.text(QStringLiteral("RunID")),
-                        runs.text(QStringLiteral("RunResults")), std::nullopt});
+                        runs.text(QStringLiteral("RunResults")), std::nullopt, {}});
     }
     report::ReportService service(*dm);
     for (RunResultRow &row : rows) {
         row.figures = figuresOfRun(service, row.runId);
+        for (const records::RunField &field : fields) {
+            row.fields.push_back(reader.value(field, row.runId));
+        }
     }
     if (json) {
-        printJson(context.out, rows);
+        printJson(context.out, rows, fieldNames);
     } else {
-        printTable(context.out, rows, csv ? QLatin1Char(',') : QLatin1Char('\t'));
+        printTable(context.out, rows, fieldNames, csv ? QLatin1Char(',') : QLatin1Char('\t'));
     }
     return int(ExitOk);
 }
@@ -204,8 +250,13 @@ const CommandRegistration resultsRegistration(
      QStringLiteral("Lists every run of a project with its stored status and the figures of its "
                     "report, read from the run's summary file: the maximum PEC in water and "
                     "sediment and the TWAECs of every time window. Tab-separated with a header "
-                    "line unless --csv or --json; a run without results has empty figures."),
+                    "line unless --csv or --json; a run without results has empty figures. "
+                    "--with adds fields of each run's records as columns, named KIND.FIELD or "
+                    "KIND.CHILD.N.FIELD (substance.DT50WatRef, scheme.event.1.Rate)."),
      {{QStringLiteral("csv"), QStringLiteral("Prints comma-separated values.")},
+      {QStringLiteral("with"),
+       QStringLiteral("Fields of the runs' records to add as columns, separated by commas."),
+       QStringLiteral("FIELDS")},
       jsonOption(QStringLiteral("the list"))},
      listResults});
 

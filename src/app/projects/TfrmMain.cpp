@@ -4,6 +4,7 @@
 #include "app/editors/LocationEditor.h"
 #include "app/editors/SubstanceEditor.h"
 #include "app/graphs/TfrmGraphChoice.h"
+#include "app/projects/RunsFromTableDialog.h"
 #include "app/report/ReportWindow.h"
 #include "app/shell/AboutWindow.h"
 #include "app/shell/FileViewWindow.h"
@@ -303,6 +304,15 @@ void TfrmMain::buildMenus(QMenuBar &menuBar)
                                  &TfrmMain::mniDeleteoutputofselectedRunClick);
     deleteOutput->setToolTip(QStringLiteral("Remove files, to the recyclebin"));
     deleteOutput->setStatusTip(deleteOutput->toolTip());
+    item(runs, QStringLiteral("mniRunsFromTable"), QStringLiteral("Runs from &table..."), [this] {
+        bool made = false;
+        if (hasRuns()) {
+            guarded([&] { made = showRunsFromTable(m_env, this); });
+        }
+        if (made) {
+            currentRunChanged();
+        }
+    });
     runs->addSeparator();
     m_mniWindowsPaths = runs->addAction(QStringLiteral("&Windows paths in input files"));
     m_mniWindowsPaths->setObjectName(QStringLiteral("mniWindowsPaths"));

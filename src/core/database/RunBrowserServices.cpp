@@ -168,7 +168,7 @@ void SetAllRunsSelected(TdmKeldar &dm, bool selected)
     runs.resumeNotifications();
 }
 
-QString CopyCurrentRun(TdmKeldar &dm)
+QString CopyCurrentRun(TdmKeldar &dm, const QString &wantedRunId)
 {
     DataSet &runs = runsOf(dm);
     if (!hasCurrentRow(runs)) {
@@ -222,7 +222,9 @@ QString CopyCurrentRun(TdmKeldar &dm)
 
         dm.OpenUnfiltered(insertRuns);
         auto sourceRun = cloneOn(dm, "tblInsertRuns", QStringLiteral("RunID"), oldRunId);
-        newRunId = UniqueRunId(*sourceRun, QStringLiteral("RunID"), oldRunId);
+        newRunId = wantedRunId.isEmpty()
+                       ? UniqueRunId(*sourceRun, QStringLiteral("RunID"), oldRunId)
+                       : wantedRunId;
         insertRuns.insert();
         copyFields(dm, *sourceRun, insertRuns);
         insertRuns.setValue(QStringLiteral("RunID"), newRunId);

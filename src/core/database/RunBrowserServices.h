@@ -39,8 +39,9 @@ void SetAllRunsSelected(TdmKeldar &dm, bool selected);
 /// stays in the run's sub-project. One transaction with the guards suspended. Afterwards qryRuns
 /// shows the runs of the current project and stands on the copy. Returns the new RunID, or an
 /// empty text when there is no current run. In a Focus project the copy is refused (the locked
-/// message, then SilentAbort). Throws keldar::Error when no new ID can be had.
-QString CopyCurrentRun(TdmKeldar &dm);
+/// message, then SilentAbort). Throws keldar::Error when no new ID can be had. `newRunId`, when
+/// given, is the copy's RunID instead (the caller has checked that it is free).
+QString CopyCurrentRun(TdmKeldar &dm, const QString &newRunId = {});
 
 /// Copies the per-run lists (output segments, hydrology curves, initial concentrations) of
 /// `fromRunId` to `toRunId`, in table order. Copies of many runs pass one `statements` cache

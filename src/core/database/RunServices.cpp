@@ -165,7 +165,7 @@ void checkProjectNameForPath(const QString &name)
     }
 }
 
-bool CreateProjectWithRun(TdmKeldar &dm, const Clock &clock)
+bool CreateProjectWithRun(TdmKeldar &dm, const Clock &clock, const QString &wantedRunId)
 {
     GuardSuspension guards(dm.state());
     DataSet &maps = dm.dataSet(QStringLiteral("tblKeldarMap"));
@@ -232,7 +232,7 @@ bool CreateProjectWithRun(TdmKeldar &dm, const Clock &clock)
             QStringLiteral("SELECT WaterBodyCode FROM LocationxWaterBody WHERE LocationCode = ? "
                            "ORDER BY rowid LIMIT 1"),
             {locationCode});
-        runId = runs::newRunId(int(projectId));
+        runId = wantedRunId.isEmpty() ? runs::newRunId(int(projectId)) : wantedRunId;
         dm.OpenUnfiltered(insertRuns);
         insertRuns.insert();
         insertRuns.setValue(QStringLiteral("RunID"), runId);

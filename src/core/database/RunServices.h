@@ -44,8 +44,9 @@ void checkProjectNameForPath(const QString &name);
 /// (RunID = the new ProjectID with leading zeros to 9) and its simulation parameters. The rows
 /// are written in one transaction with the guards suspended: a refusal or an error half way
 /// leaves none of them. Afterwards qryRuns shows the runs of the current project and stands on
-/// the new run. Throws "Failed to find new project ID" when no ID can be had.
-bool CreateProjectWithRun(TdmKeldar &dm, const Clock &clock);
+/// the new run. Throws "Failed to find new project ID" when no ID can be had. `runId`, when
+/// given, is the new run's RunID instead (the caller has checked that it is free).
+bool CreateProjectWithRun(TdmKeldar &dm, const Clock &clock, const QString &runId = {});
 
 /// The ProjectIDs of the sub-projects linked to project `mapId`, in link order.
 std::vector<qint64> BuildProjectFilter(TdmKeldar &dm, qint64 mapId);
