@@ -13,6 +13,7 @@ const QList<manual::PageOfWindow> &helpPagesOfWindows()
         {"frmNameDescriptionInsert", "project-manager.md"},
         {"frmMain", "run-browser.md"},
         {"dlgCalculationProgress", "run-browser.md"},
+        {"frmRunsFromTable", "run-browser.md"},
         {"TfrmCodeNameInsert", "editors.md"},
         {"TfrmKeldarLocations", "location-editor.md"},
         {"TfrmWaterBody", "water-body-editor.md"},
