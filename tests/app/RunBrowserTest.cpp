@@ -1,5 +1,8 @@
 #include "RunBrowserFixture.h"
+#include "app/editors/LocationEditor.h"
 #include "app/shell/FileViewWindow.h"
+#include "app/shell/HelpPages.h"
+#include "manual/HelpWindow.h"
 #include "app/widgets/NavigatorBar.h"
 #include "core/database/EditRules.h"
 #include "support/TempDir.h"
@@ -493,13 +496,28 @@ TEST_F(RunBrowser, opensModallyForTheProjectManager)
     EXPECT_EQ(prompter.texts().back(), QStringLiteral("Return to Projects ?"));
 }
 
-TEST_F(RunBrowser, helpIsNotThereYet)
+TEST_F(RunBrowser, helpOpensTheManualAndF1ThePageOfTheWindowInUse)
 {
+    manual::ContextHelp f1(keldar::app::helpPagesOfWindows());
     keldar::app::TfrmMain &w = openWindow();
+    const auto page = [] {
+        return manual::HelpWindow::instance() ? manual::HelpWindow::instance()->currentPage()
+                                              : QString();
+    };
     w.findChild<QAction *>(QStringLiteral("btnHelp"))->trigger();
+    EXPECT_EQ(page(), QStringLiteral("run-browser.md"));
     w.findChild<QAction *>(QStringLiteral("mniContentandIndex"))->trigger();
-    EXPECT_EQ(prompter.texts(), (std::vector<QString>{QStringLiteral("Not implemented yet"),
-                                                      QStringLiteral("not implemented yet")}));
+    EXPECT_EQ(page(), QStringLiteral("index.md"));
+    EXPECT_TRUE(prompter.texts().empty());
+
+    QTest::keyClick(w.findChild<QTableView *>(QStringLiteral("grdRuns")), Qt::Key_F1);
+    EXPECT_EQ(page(), QStringLiteral("run-browser.md"));
+    keldar::app::LocationEditor locations(*dm, prompter, &w);
+    locations.show();
+    QTest::keyClick(locations.findChild<QLineEdit *>(QStringLiteral("edtName")), Qt::Key_F1);
+    EXPECT_EQ(page(), QStringLiteral("location-editor.md"));
+    manual::HelpWindow::instance()->setParent(nullptr, Qt::Window); // outlives these windows
+    manual::HelpWindow::instance()->hide();
 }
 
 } // namespace

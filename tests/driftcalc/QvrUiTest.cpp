@@ -8,6 +8,8 @@
 #include "driftcalc/ui/ScenarioWindow.h"
 #include "driftcalc/ui/TablesWindow.h"
 #include "driftcalc/ui/ZoneDialog.h"
+#include "manual/ContextHelp.h"
+#include "manual/HelpWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -416,19 +418,27 @@ TEST_F(QvrWindows, tablesShowEveryRowWithALeadingBlank)
     EXPECT_EQ(focusTables.objectName(), QStringLiteral("frmTabFCS"));
 }
 
-TEST_F(QvrWindows, helpOpensALocalPagePerTopic)
+TEST_F(QvrWindows, helpButtonsAndF1OpenTheManualOnThePageOfTheWindow)
 {
+    manual::ContextHelp f1(helpPagesOfWindows());
+    const auto page = [] {
+        return manual::HelpWindow::instance() ? manual::HelpWindow::instance()->currentPage()
+                                              : QString();
+    };
     ScenarioWindow &nl = entry->prepareNl();
+    const std::size_t messagesBefore = feedback.shown.size();
     click(nl, "btnHelp");
-    ASSERT_EQ(feedback.urls.size(), 1U);
-    const QUrl url = feedback.urls[0];
-    EXPECT_TRUE(url.isLocalFile());
-    EXPECT_TRUE(url.toLocalFile().endsWith(QStringLiteral("/help/topic7.html")));
-    EXPECT_NE(readFile(url.toLocalFile().toStdString()).find("Refined NL scenarios"),
-              std::string::npos);
+    EXPECT_EQ(page(), QStringLiteral("qvr-nl.md"));
     click(*entry, "btnInfo");
-    ASSERT_EQ(feedback.urls.size(), 2U);
-    EXPECT_TRUE(feedback.urls[1].toLocalFile().endsWith(QStringLiteral("/help/topic2.html")));
+    EXPECT_EQ(page(), QStringLiteral("qvr.md"));
+    EXPECT_EQ(feedback.shown.size(), messagesBefore); // no "Help could not be opened."
+
+    ScenarioWindow &focus = entry->prepareFocus();
+    focus.show();
+    QTest::keyClick(focus.findChild<QComboBox *>(QStringLiteral("cmbCrops")), Qt::Key_F1);
+    EXPECT_EQ(page(), QStringLiteral("qvr-focus.md"));
+    manual::HelpWindow::instance()->setParent(nullptr, Qt::Window);
+    manual::HelpWindow::instance()->hide();
 }
 
 TEST(WorkFolder, optionThenEnvironmentThenHome)

@@ -3,6 +3,7 @@
 #include "app/drift/DriftCalculatorStart.h"
 #include "app/drift/TfrmDrift.h"
 #include "app/editors/RecordEditor.h"
+#include "app/shell/HelpPages.h"
 #include "app/widgets/DataSetTableModel.h"
 #include "app/widgets/ErrorDisplay.h"
 #include "app/widgets/FieldBinder.h"
@@ -244,9 +245,8 @@ TfrmDrainage_Runoff::TfrmDrainage_Runoff(db::TdmKeldar &dm, Prompter &prompter,
     connect(m_focus, &QPushButton::clicked, this, &TfrmDrainage_Runoff::btnFocusDriftCalcClick);
     connect(m_ulmo, &QPushButton::clicked, this, &TfrmDrainage_Runoff::btnUlmoDriftCalcClick);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    connect(help, &QPushButton::clicked, this, [this] {
-        m_prompter.tell(MessageKind::Information, QStringLiteral("Not implemented yet"));
-    });
+    connect(help, &QPushButton::clicked, this,
+            [this] { showHelpPage(m_prompter, "spray-drift-events.md"); });
     connect(serial, &QLineEdit::textChanged, this, &TfrmDrainage_Runoff::dbeSerialNumberChange);
     connect(&m_events, &DataSet::currentChanged, this,
             &TfrmDrainage_Runoff::dbeSerialNumberChange);

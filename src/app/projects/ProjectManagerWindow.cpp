@@ -3,6 +3,7 @@
 #include "app/projects/NameDescriptionDialog.h"
 #include "app/projects/ProjectFileActions.h"
 #include "core/database/ProjectCopy.h"
+#include "app/shell/HelpPages.h"
 #include "app/shell/Startup.h"
 #include "app/widgets/ErrorDisplay.h"
 #include "app/widgets/KeyboardHabits.h"
@@ -280,7 +281,7 @@ void ProjectManagerWindow::closeEvent(QCloseEvent *event)
 
 void ProjectManagerWindow::bbtHelpClick()
 {
-    m_prompter.tell(MessageKind::Information, QStringLiteral("Not implemented yet"));
+    showHelpPage(m_prompter, "project-manager.md");
 }
 
 bool ProjectManagerWindow::runAndWait(const QString &program, const QString &workingFolder)

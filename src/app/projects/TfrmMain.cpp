@@ -8,6 +8,7 @@
 #include "app/report/ReportWindow.h"
 #include "app/shell/AboutWindow.h"
 #include "app/shell/FileViewWindow.h"
+#include "app/shell/HelpPages.h"
 #include "app/shell/Settings.h"
 #include "app/widgets/DataSetTableModel.h"
 #include "app/widgets/ErrorDisplay.h"
@@ -851,12 +852,12 @@ void TfrmMain::mniDeleteoutputofselectedRunClick()
 
 void TfrmMain::btnHelpClick()
 {
-    m_env.prompter.tell(MessageKind::Information, QStringLiteral("Not implemented yet"));
+    showHelpPage(m_env.prompter, "run-browser.md");
 }
 
 void TfrmMain::mniContentandIndexClick()
 {
-    m_env.prompter.tell(MessageKind::Information, QStringLiteral("not implemented yet"));
+    showHelpPage(m_env.prompter, "index.md");
 }
 
 void TfrmMain::mniAboutClick()

@@ -1,5 +1,6 @@
 #include "app/shell/Startup.h"
 
+#include "app/shell/HelpPages.h"
 #include "app/shell/SingleInstance.h"
 #include "app/shell/SplashWindow.h"
 #include "app/widgets/ErrorDisplay.h"
@@ -106,6 +107,8 @@ int startKeldarGui(int &argc, char **argv, const AboutTexts &texts,
     // Numbers in files never follow the user's regional settings.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("keldar_gui"));
+    // F1 opens the manual on the page of the window in use.
+    manual::ContextHelp contextHelp(helpPagesOfWindows());
 
     SingleInstance instance;
     StartState state;

@@ -3,6 +3,9 @@
 #include "driftcalc/model/ResultFiles.h"
 #include "driftcalc/model/Situation.h"
 #include "driftcalc/ui/Feedback.h"
+#include "manual/ContextHelp.h"
+
+#include <QList>
 
 #include <QString>
 
@@ -25,12 +28,8 @@ public:
 
     const std::filesystem::path &workFolder() const { return m_workFolder; }
 
-    /// Opens the help topic of a help context (2 to 11) as a local HTML page.
+    /// Opens the manual on the page of a help context (2 to 11).
     void showHelp(QWidget *parent, int context);
-
-    /// Path of the help page of a context, written into the working folder when it is missing or
-    /// outdated. Empty when it cannot be written.
-    QString helpPage(int context) const;
 
 private:
     std::filesystem::path m_workFolder;
@@ -47,6 +46,12 @@ enum HelpContext : int {
     helpNlTables = 10,
     helpFocusTables = 11,
 };
+
+/// The manual's page of a help context; the calculator's first page for an unknown context.
+QString helpPageOf(int context);
+
+/// Each window of the calculator with its page of the manual (for F1).
+const QList<manual::PageOfWindow> &helpPagesOfWindows();
 
 /// Working folder for a start: `--workdir DIR` among the arguments, else the QVR_HOME environment
 /// variable, else ~/QVR.

@@ -49,6 +49,8 @@ int main(int argc, char **argv)
     // A folder that cannot be created shows up as a run index that cannot be written.
     std::filesystem::create_directories(folder, ignored);
 
+    // F1 opens the manual on the page of the window in use.
+    manual::ContextHelp contextHelp(qvr::ui::helpPagesOfWindows());
     qvr::ui::QtFeedback feedback;
     qvr::ui::AppContext context(folder, feedback);
     qvr::ui::EntryWindow entry(context);

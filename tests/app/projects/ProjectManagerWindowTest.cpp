@@ -4,6 +4,7 @@
 #include "WidgetHelpers.h"
 #include "app/projects/NameDescriptionDialog.h"
 #include "app/projects/ProjectChecks.h"
+#include "manual/HelpWindow.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -169,13 +170,14 @@ TEST_F(ProjectManager, aMissingProjectFolderCanBeChosenAgain)
     EXPECT_TRUE(prompter.shown.empty());
 }
 
-TEST_F(ProjectManager, helpIsNotThereYet)
+TEST_F(ProjectManager, helpOpensTheManualOnItsPage)
 {
     auto window = makeWindow();
     child<QPushButton>(*window, QStringLiteral("bbtHelp"))->click();
-    ASSERT_EQ(prompter.shown.size(), 1u);
-    EXPECT_EQ(prompter.shown[0].kind, MessageKind::Information);
-    EXPECT_EQ(prompter.shown[0].text, QStringLiteral("Not implemented yet"));
+    EXPECT_TRUE(prompter.shown.empty());
+    ASSERT_NE(manual::HelpWindow::instance(), nullptr);
+    EXPECT_EQ(manual::HelpWindow::instance()->currentPage(), QStringLiteral("project-manager.md"));
+    manual::HelpWindow::instance()->hide();
 }
 
 TEST_F(ProjectManager, theMirleShellRunsWithOurLockFileAndTheTablesClosed)
