@@ -1,6 +1,7 @@
 #include "app/projects/ProjectManagerWindow.h"
 
 #include "app/projects/NameDescriptionDialog.h"
+#include "app/projects/ProjectFileActions.h"
 #include "core/database/ProjectCopy.h"
 #include "app/shell/Startup.h"
 #include "app/widgets/ErrorDisplay.h"
@@ -161,6 +162,16 @@ ProjectManagerWindow::ProjectManagerWindow(db::TdmKeldar &dm, Prompter &prompter
     groupLayout->addWidget(m_grid, 1);
     groupLayout->addLayout(openRow);
     groupLayout->addLayout(fields);
+    auto *projectFile = new ProjectFileActions(m_dm, m_prompter, m_group, [this](qint64 mapId) {
+        CloseProjectTables();
+        OpenProjectTables();
+        m_dm.dataSet(QStringLiteral("tblKeldarMap")).locate(QStringLiteral("MapID"), mapId);
+    });
+    auto *fileRow = new QHBoxLayout;
+    fileRow->addWidget(projectFile->exportButton());
+    fileRow->addWidget(projectFile->importButton());
+    fileRow->addStretch(1);
+    groupLayout->addLayout(fileRow);
 
     auto *goTo = label(QStringLiteral("Label1"), QStringLiteral("Go to: "), this);
     m_mirle = flatButton(QStringLiteral("sbtMIRLE"), QStringLiteral("MIRLE"), this);
