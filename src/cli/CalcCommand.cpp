@@ -4,6 +4,8 @@
 #include "cli/CliDatabase.h"
 #include "cli/Command.h"
 #include "core/calc/Calculation.h"
+#include "core/calc/CalculationLock.h"
+#include "core/shell/Errors.h"
 #include "core/database/Clock.h"
 #include "core/database/DataSet.h"
 #include "core/database/EditRules.h"
@@ -17,11 +19,54 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
+#include <csignal>
+#include <iterator>
 #include <memory>
 #include <ostream>
 
 namespace keldar::cli {
 namespace {
+
+volatile std::sig_atomic_t endSignal = 0;
+
+void noteEndSignal(int signal)
+{
+    endSignal = signal;
+}
+
+/// While it lives, SIGTERM, SIGINT and SIGHUP end the calculation in an orderly way: the model
+/// runs are ended with it and the statuses brought up to date, instead of the program dying with
+/// its models still running.
+class EndSignals
+{
+public:
+    EndSignals()
+    {
+        endSignal = 0;
+        struct sigaction action
+        {
+        };
+        action.sa_handler = noteEndSignal;
+        sigemptyset(&action.sa_mask);
+        for (std::size_t i = 0; i < std::size(m_signals); ++i) {
+            sigaction(m_signals[i], &action, &m_previous[i]);
+        }
+    }
+    ~EndSignals()
+    {
+        for (std::size_t i = 0; i < std::size(m_signals); ++i) {
+            sigaction(m_signals[i], &m_previous[i], nullptr);
+        }
+    }
+    EndSignals(const EndSignals &) = delete;
+    EndSignals &operator=(const EndSignals &) = delete;
+
+    static bool received() { return endSignal != 0; }
+
+private:
+    const int m_signals[3] = {SIGTERM, SIGINT, SIGHUP};
+    struct sigaction m_previous[3] = {};
+};
 
 /// Writes every message to standard error as the command line's prompter does, and keeps it
 /// with the run being calculated for the JSON outcome.
@@ -82,17 +127,25 @@ QJsonArray outcomeJson(const calc::CalculationReport &report,
     return array;
 }
 
-/// 0 when every run ended "Available" (or, with `submittedIsDone`, was given to the cluster);
-/// 3 when a check refused a run and every other run is done; 1 otherwise.
+/// 0 when every run was calculated and ended "Available" (or, with `submittedIsDone`, was given
+/// to the cluster); 3 when a check refused a run and every other run is done; 1 otherwise. A run
+/// whose step is not "calculated" never counts as done, whatever its files say: those are then
+/// the results of an earlier calculation.
 int exitCodeOf(const calc::CalculationReport &report, bool submittedIsDone = false)
 {
     bool refused = false;
-    bool failed = report.stopped;
+    bool failed = report.stopped || report.cancelled;
     for (const calc::RunOutcome &outcome : report.runs) {
         if (outcome.step == calc::RunStep::Refused) {
             refused = true;
-        } else if (!(submittedIsDone && outcome.step == calc::RunStep::Submitted) &&
-                   outcome.status != runs::runResultText(runs::RunResult::Available)) {
+            continue;
+        }
+        const bool available =
+            outcome.status == runs::runResultText(runs::RunResult::Available);
+        const bool done = outcome.step == calc::RunStep::Submitted
+                              ? submittedIsDone || available
+                              : outcome.step == calc::RunStep::ModelEnded && available;
+        if (!done) {
             failed = true;
         }
     }
@@ -164,8 +217,11 @@ int calculateOnCluster(CommandContext &context, db::TdmKeldar &dm, calc::Calcula
         } else {
             context.err << context.prefix()
                         << terminalText(cluster.submission.message).toStdString() << "\n"
-                        << "Nothing was submitted; the input files and the job script "
-                        << cluster.script.toStdString() << " are kept.\n";
+                        << (cluster.submission.uncertain
+                                ? "Whether the job was submitted is not known (see squeue); "
+                                : "Nothing was submitted; ")
+                        << "the input files and the job script "
+                        << terminalText(cluster.script).toStdString() << " are kept.\n";
         }
         printOutcome(context, dm, cluster.report, prompter.messages);
         return int(ExitError);
@@ -192,6 +248,15 @@ int calculateOnCluster(CommandContext &context, db::TdmKeldar &dm, calc::Calcula
                         << std::flush;
         },
         [](int milliseconds) { QThread::msleep(static_cast<unsigned long>(milliseconds)); });
+    // The job has ended: its record no longer keeps calculations out of the folders (unless a
+    // calculation holds one now; the next status update forgets it then).
+    for (const calc::ClusterTask &task : cluster.tasks) {
+        try {
+            const calc::CalculationLock lock({task.folder});
+            calc::forgetClusterJob(task.folder, jobId);
+        } catch (const Error &) {
+        }
+    }
     db::UpdateAllRunResults(dm);
     db::DataSet &runs = dm.dataSet(QStringLiteral("qryRuns"));
     for (calc::RunOutcome &outcome : cluster.report.runs) {
@@ -239,7 +304,7 @@ int calculate(CommandContext &context)
 
     if (!calc::OpenProjectNamed(*dm, projectName)) {
         context.err << context.prefix() << "there is no project named '"
-                    << projectName.toStdString() << "'\n";
+                    << terminalText(projectName).toStdString() << "'\n";
         return int(ExitError);
     }
     const QStringList chosen = context.args.size() > 1
@@ -250,19 +315,21 @@ int calculate(CommandContext &context)
     prompter.messages.resize(std::size_t(chosen.size()));
     if (chosen.isEmpty()) {
         clusterOptions(context);
-        context.err << context.prefix() << "no run of project '" << projectName.toStdString()
-                    << "' is selected\n";
+        context.err << context.prefix() << "no run of project '"
+                    << terminalText(projectName).toStdString() << "' is selected\n";
         db::UpdateAllRunResults(*dm);
         printOutcome(context, *dm, report, prompter.messages);
         return exitCodeOf(report);
     }
+    const EndSignals endSignals;
     calc::CalculationCallbacks callbacks;
     callbacks.runStarting = [&](const calc::CalculationProgress &progress) {
         prompter.current = progress.index - 1;
         context.err << context.prefix() << "Run " << progress.index << " of " << progress.count
-                    << ": " << progress.runId.toStdString() << "\n"
+                    << ": " << terminalText(progress.runId).toStdString() << "\n"
                     << std::flush;
     };
+    callbacks.endRequested = [] { return EndSignals::received(); };
     // Messages about a run whose model has ended belong to that run, not the one being prepared.
     callbacks.runEnding = [&](int index) { prompter.current = index - 1; };
     if (context.isSet(QStringLiteral("slurm"))) {
@@ -270,6 +337,10 @@ int calculate(CommandContext &context)
     }
     clusterOptions(context);
     report = calculation.calculate(chosen, callbacks);
+    if (report.ended) {
+        context.err << context.prefix()
+                    << "ended by a signal; the model runs going on were ended with it\n";
+    }
     printOutcome(context, *dm, report, prompter.messages);
     return exitCodeOf(report);
 }

@@ -40,7 +40,7 @@ QString terminalText(QString text)
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
+    return escapeControlCharacters(text);
 }
 
 std::unique_ptr<db::TdmKeldar> openDatabase(const CommandContext &context, Prompter &prompter)

@@ -32,7 +32,7 @@ private:
 };
 
 /// A message for the terminal: the line breaks of the message boxes ("\r\n", "\n\r") become
-/// plain line feeds.
+/// plain line feeds, other control characters are escaped (escapeControlCharacters).
 QString terminalText(QString text);
 
 /// `--path-style native|windows` of the commands that write input files.

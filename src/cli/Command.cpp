@@ -180,6 +180,11 @@ QString parseError(const QCommandLineParser &parser)
     return text;
 }
 
+std::string safeText(const char *text)
+{
+    return escapeControlCharacters(QString::fromLocal8Bit(text)).toLocal8Bit().toStdString();
+}
+
 int runCommand(const std::string &name, const CommandInfo &info, const QStringList &args,
                QString database, std::ostream &out, std::ostream &err)
 {
@@ -203,24 +208,40 @@ int runCommand(const std::string &name, const CommandInfo &info, const QStringLi
         context.databasePath = parser.isSet(databaseName) ? parser.value(databaseName) : database;
         return info.run(context);
     } catch (const UsageError &e) {
-        err << context.prefix() << e.message.toStdString() << "\n"
+        err << context.prefix() << escapeControlCharacters(e.message).toStdString() << "\n"
             << usageLine(name, info) << "Try 'keldar " << name << " --help'.\n";
         return ExitUsage;
     } catch (const keldar::Aborted &) {
         return ExitRefused;
     } catch (const std::exception &e) {
-        err << context.prefix() << e.what() << "\n";
+        err << context.prefix() << safeText(e.what()) << "\n";
         return ExitError;
     }
 }
 
 int usageError(std::ostream &err, const QString &message)
 {
-    err << "keldar: " << message.toStdString() << "\nTry 'keldar --help'.\n";
+    err << "keldar: " << escapeControlCharacters(message).toStdString()
+        << "\nTry 'keldar --help'.\n";
     return ExitUsage;
 }
 
 } // namespace
+
+QString escapeControlCharacters(const QString &text)
+{
+    QString safe;
+    safe.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\n' && u != u'\t') || (u >= 0x7f && u < 0xa0)) {
+            safe += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
+        } else {
+            safe += c;
+        }
+    }
+    return safe;
+}
 
 int runCommandLine(const QStringList &args, std::ostream &out, std::ostream &err)
 {

@@ -87,6 +87,11 @@ QCommandLineOption jsonOption(const QString &what = QStringLiteral("the result")
 
 /// Runs the command line `args` (without the program name). Catches every error: messages go to
 /// `err`, the return value is the exit code.
+/// `text` safe for a terminal: control characters other than line feed and tab (escape
+/// sequences from a project name, a file or another program's output) are shown as "\x1b"
+/// and the like instead of acting on the terminal.
+QString escapeControlCharacters(const QString &text);
+
 int runCommandLine(const QStringList &args, std::ostream &out, std::ostream &err);
 
 } // namespace keldar::cli

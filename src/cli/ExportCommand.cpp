@@ -42,7 +42,7 @@ int exportRun(CommandContext &context)
     loadParameterRanges(*dm);
 
     if (!calc::OpenProjectOfRun(*dm, runId)) {
-        context.err << "keldar export: there is no run '" << runId.toStdString()
+        context.err << "keldar export: there is no run '" << terminalText(runId).toStdString()
                     << "' in a project\n";
         return int(ExitError);
     }

@@ -319,7 +319,7 @@ int graphCommand(CommandContext &context)
         return int(ExitError);
     }
     if (!calc::OpenProjectOfRun(*dm, g.runId)) {
-        context.err << context.prefix() << "there is no run '" << g.runId.toStdString()
+        context.err << context.prefix() << "there is no run '" << terminalText(g.runId).toStdString()
                     << "' in a project\n";
         return int(ExitError);
     }

@@ -1,5 +1,8 @@
+#include "cli/CliDatabase.h"
 #include "cli/Command.h"
+#include "core/calc/RunFilesOwner.h"
 #include "core/database/DatabaseSetup.h"
+#include "core/shell/Errors.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,15 +19,37 @@ int runInitDb(CommandContext &context)
         throw UsageError{QStringLiteral("the path of the new database file is missing")};
     }
     const QString absolutePath = QFileInfo(path).absoluteFilePath();
-    db::initDatabaseFile(absolutePath, demo);
+    if (!demo) {
+        db::initDatabaseFile(absolutePath, false);
+        context.out << absolutePath.toStdString() << "\n";
+        return ExitOk;
+    }
+    // Run files are named after the RunID alone: a second demo database must not share the
+    // first one's folder, or each would read and overwrite the other's results.
+    const QString base = db::defaultDemoProjectsFolder();
+    QString projects = base;
+    const QString stem = QFileInfo(absolutePath).completeBaseName();
+    for (int n = 1; !calc::runFilesFolderIsFree(projects + QStringLiteral("/Demo/keldar")); ++n) {
+        projects = base + QLatin1Char('/') + stem + (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
+    }
+    db::initDatabaseFile(absolutePath, true, projects);
     context.out << absolutePath.toStdString() << "\n";
-    if (demo) {
-        // The demo runs can be exported and calculated at once: their run-files folder exists.
-        const QString runFiles = db::defaultDemoProjectsFolder() + QStringLiteral("/Demo/keldar");
-        if (!QDir().mkpath(runFiles)) {
-            context.err << "keldar init-db: could not create the demo project folder "
-                        << runFiles.toStdString() << "\n";
-        }
+    // The demo runs can be exported and calculated at once: their run-files folder exists.
+    const QString runFiles = projects + QStringLiteral("/Demo/keldar");
+    if (!QDir().mkpath(runFiles)) {
+        context.err << "keldar init-db: could not create the demo project folder "
+                    << terminalText(runFiles).toStdString() << "\n";
+        return ExitOk;
+    }
+    try {
+        calc::checkRunFilesOwner(runFiles, absolutePath, true);
+    } catch (const Error &error) {
+        context.err << "keldar init-db: " << terminalText(error.message()).toStdString() << "\n";
+    }
+    if (projects != base) {
+        context.err << "keldar init-db: the demo project's folder is "
+                    << terminalText(projects + QStringLiteral("/Demo")).toStdString()
+                    << " (the usual one belongs to another database)\n";
     }
     return ExitOk;
 }

@@ -131,7 +131,7 @@ int listRuns(CommandContext &context)
         db::DataSet &maps = dm.dataSet(QStringLiteral("tblKeldarMap"));
         dm.OpenUnfiltered(maps);
         if (!maps.locate(QStringLiteral("Name"), projectName)) {
-            context.err << "keldar runs: there is no project named '" << projectName.toStdString()
+            context.err << "keldar runs: there is no project named '" << terminalText(projectName).toStdString()
                         << "'\n";
             return int(ExitError);
         }

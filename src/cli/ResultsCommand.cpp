@@ -206,7 +206,7 @@ int listResults(CommandContext &context)
     }
     if (!calc::OpenProjectNamed(*dm, projectName)) {
         context.err << context.prefix() << "there is no project named '"
-                    << projectName.toStdString() << "'\n";
+                    << terminalText(projectName).toStdString() << "'\n";
         return int(ExitError);
     }
     QStringList fieldNames;

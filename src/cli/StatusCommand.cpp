@@ -3,16 +3,21 @@
 
 #include "cli/CliDatabase.h"
 #include "cli/Command.h"
+#include "core/calc/CalculationLock.h"
+#include "core/calc/RunFilesOwner.h"
+#include "core/calc/Slurm.h"
 #include "core/database/Clock.h"
 #include "core/database/DataSet.h"
 #include "core/database/EditRules.h"
 #include "core/database/RunServices.h"
 #include "core/database/TdmKeldar.h"
 #include "core/runs/RunFiles.h"
+#include "core/shell/Errors.h"
 #include "core/shell/Prompter.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <memory>
 #include <ostream>
@@ -39,14 +44,35 @@ int status(CommandContext &context)
     db::DataSet &maps = dm->dataSet(QStringLiteral("tblKeldarMap"));
     dm->OpenUnfiltered(maps);
     if (!maps.locate(QStringLiteral("Name"), projectName)) {
-        context.err << "keldar status: there is no project named '" << projectName.toStdString()
+        context.err << "keldar status: there is no project named '" << terminalText(projectName).toStdString()
                     << "'\n";
         return int(ExitError);
     }
     db::FilterRunsOfCurrentMap(*dm);
+    db::DataSet &runs = dm->dataSet(QStringLiteral("qryRuns"));
+    QStringList runIds;
+    for (runs.first(); !runs.eof(); runs.next()) {
+        runIds << runs.text(QStringLiteral("RunID"));
+    }
+    const QStringList folders = db::RunFilesFoldersOf(*dm, runIds);
+    for (const QString &folder : folders) {
+        // Files another database's runs wrote say nothing about this database's runs.
+        calc::checkRunFilesOwner(folder, dm->state().databasePath, false);
+    }
+    for (const QString &folder : folders) {
+        // A cluster job recorded there is forgotten once the cluster says it has ended; not
+        // while a calculation holds the folder (it does that itself).
+        if (!QFileInfo::exists(calc::clusterJobsFilePath(folder))) {
+            continue;
+        }
+        try {
+            const calc::CalculationLock lock({folder});
+            calc::dropEndedClusterJobs(folder, calc::SlurmJobQuery({}), false);
+        } catch (const Error &) {
+        }
+    }
     const bool allUpdated = db::UpdateAllRunResults(*dm).isEmpty();
 
-    db::DataSet &runs = dm->dataSet(QStringLiteral("qryRuns"));
     QJsonArray array;
     for (runs.first(); !runs.eof(); runs.next()) {
         const QString runId = runs.text(QStringLiteral("RunID"));

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -48,15 +49,85 @@ AtomicFile::AtomicFile(std::string path) : m_path(std::move(path))
     if (::stat(m_path.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) {
         throw WriteError(m_path, "It is a folder");
     }
-    std::vector<char> pattern(m_path.begin(), m_path.end());
-    const char suffix[] = ".XXXXXX";
-    pattern.insert(pattern.end(), suffix, suffix + sizeof suffix);
-    m_fd = ::mkstemp(pattern.data());
-    if (m_fd < 0) {
-        throw WriteError(m_path, errnoText(errno));
+    if (!openOwnTemporary()) {
+        // Another program writes the same file at this moment: a name of our own beside it.
+        std::vector<char> pattern(m_path.begin(), m_path.end());
+        const char suffix[] = ".partial-XXXXXX";
+        pattern.insert(pattern.end(), suffix, suffix + sizeof suffix);
+        m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (m_fd < 0) {
+            throw WriteError(m_path, errnoText(errno));
+        }
+        m_temporaryPath = pattern.data();
+        m_lockFd = ::dup(m_fd);
+        if (m_lockFd >= 0) {
+            ::fcntl(m_lockFd, F_SETFD, FD_CLOEXEC);
+        }
     }
-    m_temporaryPath = pattern.data();
     m_buffer.reserve(bufferSize);
+}
+
+bool AtomicFile::openOwnTemporary()
+{
+    // The temporary file of a target has one name, "<target>.partial", held under a lock while it
+    // is written: one left by a program that was killed (no lock) is taken over and so goes at
+    // the next write of that file, instead of piling up.
+    const std::string temporary = m_path + ".partial";
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) {
+            if (errno == ELOOP) {
+                return false; // not a file of ours
+            }
+            throw WriteError(m_path, errnoText(errno));
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return false;
+        }
+        // The name must still be the file locked: a writer that has just finished renamed its
+        // file away (and released the lock after that).
+        struct stat opened
+        {
+        };
+        struct stat named
+        {
+        };
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            ::close(fd);
+            return false;
+        }
+        if (::stat(temporary.c_str(), &named) != 0 || named.st_dev != opened.st_dev ||
+            named.st_ino != opened.st_ino) {
+            ::close(fd);
+            continue;
+        }
+        if (::ftruncate(fd, 0) != 0 || ::fchmod(fd, 0600) != 0) {
+            const int error = errno;
+            ::close(fd);
+            throw WriteError(m_path, errnoText(error));
+        }
+        m_lockFd = fd;
+        m_fd = ::dup(fd);
+        if (m_fd < 0) {
+            const int error = errno;
+            ::close(m_lockFd);
+            m_lockFd = -1;
+            throw WriteError(m_path, errnoText(error));
+        }
+        ::fcntl(m_fd, F_SETFD, FD_CLOEXEC);
+        m_temporaryPath = temporary;
+        return true;
+    }
+    return false;
+}
+
+void AtomicFile::releaseLock() noexcept
+{
+    if (m_lockFd >= 0) {
+        ::close(m_lockFd);
+        m_lockFd = -1;
+    }
 }
 
 AtomicFile::~AtomicFile()
@@ -74,6 +145,7 @@ void AtomicFile::discard() noexcept
         ::unlink(m_temporaryPath.c_str());
         m_temporaryPath.clear();
     }
+    releaseLock();
 }
 
 void AtomicFile::fail(const std::string &cause)
@@ -174,6 +246,7 @@ void AtomicFile::commit()
         fail(errnoText(errno));
     }
     m_temporaryPath.clear();
+    releaseLock();
     // Make the rename itself durable; folders that cannot be synced are no error.
     const int folder = ::open(folderOf(m_path).c_str(), O_RDONLY | O_DIRECTORY);
     if (folder >= 0) {
@@ -198,6 +271,7 @@ bool AtomicFile::commitNew()
     }
     ::unlink(m_temporaryPath.c_str());
     m_temporaryPath.clear();
+    releaseLock();
     const int folder = ::open(folderOf(m_path).c_str(), O_RDONLY | O_DIRECTORY);
     if (folder >= 0) {
         ::fsync(folder);

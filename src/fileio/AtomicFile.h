@@ -17,7 +17,9 @@ private:
     std::string m_path;
 };
 
-/// Replaces a file in one checked step. The bytes go to a new temporary file beside the target;
+/// Replaces a file in one checked step. The bytes go to a temporary file beside the target
+/// ("<target>.partial", held under a lock, so that one left by a killed program is taken over at
+/// the next write of that file);
 /// `commit()` flushes them, syncs them to the disk, checks that the file holds every byte
 /// written and only then renames it over the target. Any failure (a full disk included) throws
 /// WriteError and leaves the old file as it was; an object destroyed without `commit()` removes
@@ -55,11 +57,14 @@ private:
     void flushBuffer();
     [[noreturn]] void fail(const std::string &cause);
     void discard() noexcept;
+    bool openOwnTemporary();
+    void releaseLock() noexcept;
 
     std::string m_path;
     std::string m_temporaryPath;
     std::string m_buffer;
     int m_fd = -1;
+    int m_lockFd = -1; ///< holds the lock on the temporary file until it is renamed or removed
     unsigned long long m_written = 0;
     bool m_executable = false;
     bool m_finished = false;

@@ -48,7 +48,10 @@ std::vector<std::string> errorFileLines(const std::string &runId, const std::str
     return lines;
 }
 
-void simulate(const std::string &folder, const std::string &runId, std::vector<std::string> &warnings)
+/// Runs the simulation and writes the output files; returns the lines of the summary, which is
+/// written last, after the error file: a run that stops before has no summary.
+std::vector<std::string> simulate(const std::string &folder, const std::string &runId,
+                                  std::vector<std::string> &warnings)
 {
     const std::filesystem::path base = std::filesystem::path(folder) / fileio::paddedRunId(runId);
     const std::string inputPath = base.string() + ".txw";
@@ -107,7 +110,7 @@ void simulate(const std::string &folder, const std::string &runId, std::vector<s
     }
     simulation.reportMissingTemperatures();
     files.commit();
-    writeLines(base.string() + ".sum", summaryLines(setup, simulation, series));
+    return summaryLines(setup, simulation, series);
 }
 
 } // namespace
@@ -124,13 +127,17 @@ int runModel(const std::string &folder, const std::string &runId, std::ostream &
     const std::string errorPath = (std::filesystem::path(folder) / (baseName + ".err")).string();
     std::vector<std::string> warnings;
     std::string error;
+    std::vector<std::string> summary;
     try {
-        simulate(folder, runId, warnings);
+        summary = simulate(folder, runId, warnings);
     } catch (const std::exception &e) {
         error = e.what();
     }
     try {
         writeLines(errorPath, errorFileLines(runId, baseName, warnings, error));
+        if (error.empty()) {
+            writeLines((std::filesystem::path(folder) / (baseName + ".sum")).string(), summary);
+        }
     } catch (const std::exception &e) {
         messages << e.what() << '\n';
         return exitRunError;

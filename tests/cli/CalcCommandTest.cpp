@@ -1,14 +1,21 @@
 #include "cli/Command.h"
 #include "core/database/DatabaseSetup.h"
 #include "core/database/SqlUtil.h"
+#include "support/SmallTmpfs.h"
 #include "support/TempDir.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QSqlDatabase>
+#include <QThread>
+#include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -38,18 +45,21 @@ protected:
         return runCommandLine(QStringList{QStringLiteral("--database"), database} + args, out, err);
     }
 
-    /// Runs a statement on the test database through a connection of its own.
-    void execute(const QString &statement)
+    /// Runs statements on the test database through a connection of its own.
+    void execute(const QStringList &statements)
     {
         const QString name = QStringLiteral("calc-test");
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
             db.setDatabaseName(database);
             ASSERT_TRUE(db.open());
-            keldar::db::sql::run(db, statement);
+            for (const QString &statement : statements) {
+                keldar::db::sql::run(db, statement);
+            }
         }
         QSqlDatabase::removeDatabase(name);
     }
+    void execute(const QString &statement) { execute(QStringList{statement}); }
 
     QString database, runFolder;
     std::ostringstream out, err;
@@ -273,12 +283,219 @@ TEST_F(CalcCommandTest, aClusterThatRefusesTheJobIsOneMessageAndExitOneWithTheIn
     const std::string message = "keldar calc: The cluster did not accept the job:\n"
                                 "sbatch: error: invalid partition specified: nope\n"
                                 "Nothing was submitted; the input files and the job script " +
-                                (runFolder + QStringLiteral("/keldar-slurm.sh")).toStdString() +
-                                " are kept.\n";
-    ASSERT_GE(err.str().size(), message.size());
-    EXPECT_EQ(err.str().substr(err.str().size() - message.size()), message) << err.str();
+                                (runFolder + QStringLiteral("/keldar-slurm-")).toStdString();
+    EXPECT_NE(err.str().find(message), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find(".sh are kept.\n"), std::string::npos) << err.str();
     EXPECT_EQ(count(err.str(), "keldar calc: "), 4u) << err.str(); // three runs and the message
     EXPECT_EQ(count(err.str(), "submitted job"), 0u);
     EXPECT_EQ(count(out.str(), "\tNot available\n"), 3u) << out.str();
     EXPECT_TRUE(QFileInfo::exists(runFolder + QStringLiteral("/000000003.txw")));
+}
+
+namespace {
+
+/// A model script: `body` runs with the RunID as $1 in the run-files folder.
+QString writeModelScript(const QString &path, const QByteArray &body)
+{
+    keldar::test::writeAll(path, "#!/bin/sh\n" + body);
+    QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
+    return path;
+}
+
+bool processAlive(qint64 pid)
+{
+    // A zombie is dead too: its state in /proc is "Z".
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray line = stat.readAll();
+    const auto close = line.lastIndexOf(')');
+    return close > 0 && line.size() > close + 2 && line.at(close + 2) != 'Z';
+}
+
+bool waitFor(const std::function<bool()> &condition, int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > milliseconds) {
+            return false;
+        }
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+} // namespace
+
+TEST_F(CalcCommandTest, aRunNotCalculatedIsNeverSuccessEvenWithOldResultsInPlace)
+{
+    // An archived project: its run files lie on a file system mounted read-only.
+    keldar::test::SmallTmpfs archive("1m");
+    if (!archive.isMounted()) {
+        GTEST_SKIP() << archive.reason();
+    }
+    const QString project = QString::fromStdString(archive.path());
+    execute(QStringLiteral("UPDATE Projects SET Path = '%1'").arg(project));
+    ASSERT_TRUE(QDir().mkpath(project + QStringLiteral("/keldar")));
+    ASSERT_EQ(run({QStringLiteral("calc"), QStringLiteral("Demo"), QStringLiteral("1"),
+                   QStringLiteral("--minimal-output")}),
+              ExitOk)
+        << err.str();
+    ASSERT_TRUE(archive.remountReadOnly());
+
+    const int code = run({QStringLiteral("calc"), QStringLiteral("--json"), QStringLiteral("Demo"),
+                          QStringLiteral("1")});
+    EXPECT_EQ(code, ExitError) << err.str();
+    const QJsonArray runs = QJsonDocument::fromJson(QByteArray::fromStdString(out.str())).array();
+    ASSERT_EQ(runs.size(), 1) << out.str();
+    EXPECT_EQ(runs[0][QStringLiteral("step")].toString(), QStringLiteral("failed"));
+    EXPECT_NE(err.str().find("could not be removed; the run is not started"), std::string::npos)
+        << err.str();
+}
+
+TEST_F(CalcCommandTest, aModelThatDiesAfterItsSummaryIsAnErrorLikeACancel)
+{
+    qputenv("KELDAR_MODEL",
+             writeModelScript(path(QStringLiteral("crashing-model")),
+                              "echo 'Summary' > \"$1.sum\"\nkill -SEGV $$\n")
+                 .toLocal8Bit());
+    EXPECT_EQ(run({QStringLiteral("calc"), QStringLiteral("Demo"), QStringLiteral("1")}),
+              ExitError);
+    EXPECT_NE(out.str().find("000000001\tError\n"), std::string::npos) << out.str();
+    EXPECT_FALSE(QFileInfo::exists(runFolder + QStringLiteral("/000000001.sum")));
+    EXPECT_TRUE(keldar::test::readAll(runFolder + QStringLiteral("/000000001.err"))
+                    .contains("The model ended abnormally"));
+    // The stored status is what `status` finds in the files.
+    ASSERT_EQ(run({QStringLiteral("status"), QStringLiteral("Demo")}), ExitOk) << err.str();
+    EXPECT_NE(out.str().find("000000001\tError\n"), std::string::npos) << out.str();
+}
+
+TEST_F(CalcCommandTest, theModelsEndWithTheCalculationHoweverItEnds)
+{
+    const QString keldar = QStringLiteral(KELDAR_BIN_DIR "/keldar");
+    ASSERT_TRUE(QFileInfo(keldar).isExecutable());
+    const QString pids = path(QStringLiteral("pids"));
+    ASSERT_TRUE(QDir().mkpath(pids));
+    // A slow model.
+    const QString model = writeModelScript(
+        path(QStringLiteral("slow-model")),
+        QByteArray("echo $$ > '") + pids.toLocal8Bit() + "'/\"$1\"\nexec sleep 30\n");
+    const auto modelPids = [&pids] {
+        std::vector<qint64> found;
+        for (const QString &name : QDir(pids).entryList(QDir::Files)) {
+            found.push_back(keldar::test::readAll(pids + QLatin1Char('/') + name).trimmed().toLongLong());
+        }
+        return found;
+    };
+    for (const int signal : {SIGKILL, SIGTERM}) {
+        for (const QString &name : QDir(pids).entryList(QDir::Files)) {
+            QFile::remove(pids + QLatin1Char('/') + name);
+        }
+        QProcess calc;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KELDAR_MODEL"), model);
+        calc.setProcessEnvironment(environment);
+        calc.start(keldar, {QStringLiteral("--database"), database, QStringLiteral("calc"),
+                            QStringLiteral("Demo"), QStringLiteral("--jobs"), QStringLiteral("2")});
+        ASSERT_TRUE(calc.waitForStarted());
+        ASSERT_TRUE(waitFor([&] { return modelPids().size() == 2; }, 20000)) << signal;
+        ::kill(pid_t(calc.processId()), signal);
+        ASSERT_TRUE(calc.waitForFinished(20000));
+        for (const qint64 pid : modelPids()) {
+            EXPECT_TRUE(waitFor([pid] { return !processAlive(pid); }, 5000))
+                << "model " << pid << " outlived its calculation (signal " << signal << ")";
+        }
+        if (signal == SIGTERM) {
+            EXPECT_EQ(calc.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(calc.exitCode(), int(ExitError));
+            const QByteArray listed = calc.readAllStandardOutput();
+            EXPECT_TRUE(listed.contains("000000001\tNot available\n")) << listed.toStdString();
+        }
+    }
+    // Every later calculation works.
+    qputenv("KELDAR_MODEL", "/bin/true");
+    EXPECT_EQ(run({QStringLiteral("calc"), QStringLiteral("Demo"), QStringLiteral("1")}), ExitError)
+        << "a model that writes nothing leaves the run not available";
+    EXPECT_EQ(err.str().find("being calculated"), std::string::npos) << err.str();
+}
+
+TEST_F(CalcCommandTest, runFilesOfAnotherDatabaseAreNeitherCalculatedNorReadForStatus)
+{
+    qputenv("KELDAR_MODEL", "/bin/false");
+    ASSERT_EQ(run({QStringLiteral("calc"), QStringLiteral("Demo"), QStringLiteral("3")}),
+              ExitError);
+    ASSERT_TRUE(QFile::remove(runFolder + QStringLiteral("/000000003.txw")));
+    // A second database whose demo points to the same folder.
+    const QString first = database;
+    database = path(QStringLiteral("Other/MIRLE_db.sqlite"));
+    keldar::db::initDatabaseFile(database, true, path(QStringLiteral("projects")));
+    for (const QStringList &command :
+         {QStringList{QStringLiteral("calc"), QStringLiteral("Demo"), QStringLiteral("3")},
+          QStringList{QStringLiteral("status"), QStringLiteral("Demo")}}) {
+        EXPECT_EQ(run(command), ExitError) << command.join(QLatin1Char(' ')).toStdString();
+        EXPECT_NE(err.str().find("belong to the database '" + first.toStdString() + "'"),
+                  std::string::npos)
+            << err.str();
+    }
+    EXPECT_FALSE(QFileInfo::exists(runFolder + QStringLiteral("/000000003.txw")))
+        << "the refused calculation wrote into the other database's folder";
+    // A link to the owner's file is the owner.
+    const QString link = path(QStringLiteral("linked.sqlite"));
+    ASSERT_TRUE(QFile::link(first, link));
+    database = link;
+    EXPECT_EQ(run({QStringLiteral("status"), QStringLiteral("Demo")}), ExitOk) << err.str();
+}
+
+TEST_F(CalcCommandTest, aRunRefusedInTheMiddleLeavesTheOthersDoneAndExitsThreeOrOne)
+{
+    ASSERT_TRUE(QFileInfo(QStringLiteral(KELDAR_BIN_DIR "/keldar_focus")).isExecutable());
+    // A RunID that cannot name a file, between two good runs.
+    execute(QStringLiteral("UPDATE Runs SET RunID = 'a/b' WHERE RunID = '000000002'"));
+    execute(QStringLiteral("UPDATE SimulationParameters SET RunID = 'a/b' WHERE RunID = "
+                           "'000000002'"));
+    ASSERT_EQ(run({QStringLiteral("calc"), QStringLiteral("Demo"), QStringLiteral("--jobs"),
+                   QStringLiteral("1"), QStringLiteral("--minimal-output")}),
+              ExitRefused)
+        << err.str();
+    EXPECT_NE(out.str().find("000000001\tAvailable\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("000000003\tAvailable\n"), std::string::npos) << out.str();
+    EXPECT_NE(err.str().find("'a/b' cannot be used as a file name"), std::string::npos)
+        << err.str();
+
+    // Refused and failed: the failure counts.
+    qputenv("KELDAR_MODEL", "/bin/false");
+    EXPECT_EQ(run({QStringLiteral("calc"), QStringLiteral("Demo")}), ExitError) << err.str();
+}
+
+TEST_F(CalcCommandTest, twoRunsWithTheSameFileNamesAreNeverBothCalculated)
+{
+    ASSERT_TRUE(QFileInfo(QStringLiteral(KELDAR_BIN_DIR "/keldar_focus")).isExecutable());
+    // A database made before the rule: "2" is a copy of the pond run "000000002".
+    execute({QStringLiteral("CREATE TEMP TABLE r AS SELECT * FROM Runs WHERE RunID = '000000002'"),
+             QStringLiteral("UPDATE r SET RunID = '2'"),
+             QStringLiteral("INSERT INTO Runs SELECT * FROM r"),
+             QStringLiteral("CREATE TEMP TABLE p AS SELECT * FROM SimulationParameters WHERE "
+                            "RunID = '000000002'"),
+             QStringLiteral("UPDATE p SET RunID = '2'"),
+             QStringLiteral("INSERT INTO SimulationParameters SELECT * FROM p")});
+    EXPECT_EQ(run({QStringLiteral("calc"), QStringLiteral("Demo"), QStringLiteral("000000002"),
+                   QStringLiteral("2"), QStringLiteral("--json"), QStringLiteral("--minimal-output")}),
+              ExitRefused)
+        << err.str();
+    const QJsonArray runs = QJsonDocument::fromJson(QByteArray::fromStdString(out.str())).array();
+    ASSERT_EQ(runs.size(), 2) << out.str();
+    EXPECT_EQ(runs[0][QStringLiteral("step")].toString(), QStringLiteral("calculated"));
+    EXPECT_EQ(runs[1][QStringLiteral("RunID")].toString(), QStringLiteral("2"));
+    EXPECT_EQ(runs[1][QStringLiteral("step")].toString(), QStringLiteral("refused by the checks"));
+    EXPECT_NE(err.str().find("The run '2' would use the files of the run '000000002'"),
+              std::string::npos)
+        << err.str();
+}
+
+TEST_F(CalcCommandTest, controlCharactersOfNamesAreEscapedOnTheTerminal)
+{
+    EXPECT_EQ(run({QStringLiteral("calc"), QStringLiteral("No\x1b]2;pwned\x07pe")}), ExitError);
+    EXPECT_EQ(err.str(), "keldar calc: there is no project named 'No\\x1b]2;pwned\\x07pe'\n");
 }

@@ -273,3 +273,33 @@ TEST_F(GraphCommandTest, aFailedWriteIsAnErrorAndLeavesNoFile)
         << err.str();
     EXPECT_FALSE(QFile::exists(target));
 }
+
+TEST_F(GraphCommandTest, aCutOrUnreadableOutputFileIsReportedAndFails)
+{
+    const QString cwa = path(QStringLiteral("projects/Demo/keldar/000000001.cwa"));
+    const QByteArray whole = keldar::test::readAll(cwa);
+    ASSERT_GT(whole.size(), 400);
+    QByteArray garbage(4000, '\0');
+    for (int i = 0; i < garbage.size(); ++i) {
+        garbage[i] = char((i * 7919 + 13) % 251);
+    }
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        const char *message;
+    } cases[] = {
+        {"cut in its last line", whole.left(whole.indexOf("\r\n\r\n* End") - 10), "cwa"},
+        {"garbage", garbage, "holds no output records"},
+        {"empty", QByteArray(), "holds no output records"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        keldar::test::writeAll(cwa, c.bytes);
+        EXPECT_EQ(run({QStringLiteral("graph"), QStringLiteral("000000001"),
+                       QStringLiteral("concentration-time"), QStringLiteral("--out"),
+                       path(QStringLiteral("graph.json"))}),
+                  int(ExitError));
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+    }
+}

@@ -83,6 +83,42 @@ TEST_F(InitDbCommandTest, demoAddsTheDemoProject)
                   "\n");
 }
 
+TEST_F(InitDbCommandTest, aSecondDemoDatabaseGetsAFolderOfItsOwn)
+{
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", path(QStringLiteral("home")).toLocal8Bit());
+    const QString first = path(QStringLiteral("one.sqlite"));
+    const QString second = path(QStringLiteral("two.sqlite"));
+    const int firstCode = run({QStringLiteral("init-db"), QStringLiteral("--demo"), first});
+    const int secondCode = run({QStringLiteral("init-db"), QStringLiteral("--demo"), second});
+    qputenv("HOME", home);
+    ASSERT_EQ(firstCode, ExitOk);
+    ASSERT_EQ(secondCode, ExitOk);
+    const auto demoPath = [](const QString &file) {
+        const QString name = QStringLiteral("init-db-path");
+        QString result;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(file);
+            if (db.open()) {
+                QSqlQuery query(QStringLiteral("SELECT DISTINCT Path FROM Projects"), db);
+                if (query.next()) {
+                    result = query.value(0).toString();
+                }
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return result;
+    };
+    EXPECT_EQ(demoPath(first), path(QStringLiteral("home/MirleProjects/Demo")));
+    EXPECT_EQ(demoPath(second), path(QStringLiteral("home/MirleProjects/two/Demo")));
+    EXPECT_TRUE(keldar::test::readAll(path(QStringLiteral("home/MirleProjects/two/Demo/keldar/"
+                                                          "keldar-database.txt")))
+                    .startsWith(QFileInfo(second).absoluteFilePath().toUtf8()));
+    EXPECT_NE(m_err.str().find("belongs to another database"), std::string::npos) << m_err.str();
+}
+
 TEST_F(InitDbCommandTest, anExistingFileIsRefusedAndLeftUntouched)
 {
     const QString file = path(QStringLiteral("MIRLE_db.sqlite"));

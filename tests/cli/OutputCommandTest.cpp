@@ -4,8 +4,10 @@
 #include "core/shell/Numbers.h"
 #include "support/TempDir.h"
 
+#include <QFile>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sstream>
 
 using namespace keldar::cli;
@@ -282,5 +284,23 @@ TEST_F(OutputCommandTest, streamedCsvAndSummaryMatchThePlainOutputByteForByte)
                                         QStringLiteral("--conc-susp-solid"), QStringLiteral("15")});
         EXPECT_EQ(summary.code, ExitOk) << summary.err;
         EXPECT_EQ(summary.out, plainSummary(contents)) << name;
+    }
+}
+
+TEST_F(OutputCommandTest, aPipeOrAFileWithoutLineEndsIsRefusedAtOnce)
+{
+    const QString pipe = path(QStringLiteral("000000001.cwa"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    const QString noLines = path(QStringLiteral("000000001.hyb"));
+    writeAll(noLines, QByteArray(3 << 20, '9'));
+    const QString monthly = path(QStringLiteral("000000001.mob"));
+    writeAll(monthly, QByteArray(3 << 20, '9'));
+    for (const auto &[file, message] :
+         {std::pair{pipe, "is not a regular file"}, std::pair{noLines, "holds no line end"},
+          std::pair{monthly, "holds no line end"}}) {
+        SCOPED_TRACE(file.toStdString());
+        const CommandRun r = run({QStringLiteral("output"), file, QStringLiteral("--summary")});
+        EXPECT_EQ(r.code, ExitError);
+        EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
     }
 }

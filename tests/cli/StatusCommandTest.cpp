@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sstream>
 
 using namespace keldar::cli;
@@ -131,4 +132,12 @@ TEST_F(StatusCommandTest, aMissingProjectFolderIsAnErrorThatChangesNoStatus)
     ASSERT_EQ(runs.size(), 3);
     EXPECT_EQ(runs[0].toObject()[QStringLiteral("RunResults")].toString(),
               QStringLiteral("Available"));
+}
+
+TEST_F(StatusCommandTest, aPipeInPlaceOfAnOutputFileIsRefusedInsteadOfWaitedFor)
+{
+    const QString pipe = root + QStringLiteral("/Alpha/keldar/000000012.err");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    EXPECT_EQ(run({QStringLiteral("status"), QStringLiteral("Alpha")}), ExitError);
+    EXPECT_NE(err.str().find("is not a regular file"), std::string::npos) << err.str();
 }

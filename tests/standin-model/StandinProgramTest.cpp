@@ -423,6 +423,16 @@ TEST_F(StandinProgram, missingInputStopsWithAnErrorAndNoNormalEnd)
     EXPECT_FALSE(fs::exists(file("000000012.sum")));
 }
 
+TEST_F(StandinProgram, writesTheSummaryOnlyAfterTheErrorFile)
+{
+    // A summary without a complete error file would pass for a finished run: when the error
+    // file cannot be written, no summary may exist.
+    copyFixture();
+    fs::create_directory(file("000000012.err"));
+    EXPECT_EQ(run(), 1);
+    EXPECT_FALSE(fs::exists(file("000000012.sum")));
+}
+
 TEST_F(StandinProgram, refusesAMissingOrUnsafeRunIdAndAnswersHelpAndVersion)
 {
     EXPECT_EQ(run(""), 2);

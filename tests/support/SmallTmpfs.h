@@ -47,6 +47,12 @@ public:
     SmallTmpfs &operator=(const SmallTmpfs &) = delete;
 
     bool isMounted() const { return m_mounted; }
+    /// Makes the file system read-only (an archive, a write-protected share).
+    bool remountReadOnly() const
+    {
+        return m_mounted &&
+               ::mount("tmpfs", m_path.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
     const std::string &reason() const { return m_reason; }
     const std::string &path() const { return m_path; }
 

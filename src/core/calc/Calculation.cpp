@@ -1,6 +1,7 @@
 #include "core/calc/Calculation.h"
 
 #include "core/calc/CalculationLock.h"
+#include "core/calc/RunFilesOwner.h"
 #include "core/calc/RunInputLoader.h"
 #include "core/database/DataSet.h"
 #include "core/database/RunServices.h"
@@ -241,6 +242,8 @@ ClusterSubmission Calculation::submitToSlurm(const QStringList &runIds,
                                              const CalculationCallbacks &callbacks)
 {
     ClusterSubmission cluster;
+    // A job of an earlier submission recorded in the folders is asked about the same way.
+    m_settings.slurm = options;
     const auto body = [&](bool modelUsable, CalculationReport &report) {
         const int count = int(runIds.size());
         for (int i = 0; i < count && !report.stopped; ++i) {
@@ -257,9 +260,28 @@ ClusterSubmission Calculation::submitToSlurm(const QStringList &runIds,
         if (cluster.tasks.empty()) {
             return;
         }
-        cluster.script = cluster.tasks.front().folder + QLatin1Char('/') + jobArrayScriptName();
+        // A script of its own for every submission: sbatch reads it only when it is called.
+        cluster.script = newJobArrayScriptPath(cluster.tasks.front().folder);
         shell::commitFile(cluster.script, jobArrayScriptText(m_model, cluster.tasks), true);
         cluster.submission = submitJobArray(options, cluster.script, int(cluster.tasks.size()));
+        if (cluster.submission.submitted) {
+            // Recorded while the lock is held: no calculation starts in these folders until a
+            // status update or a wait has seen the job end.
+            QStringList folders;
+            for (const ClusterTask &task : cluster.tasks) {
+                if (!folders.contains(task.folder)) {
+                    folders << task.folder;
+                }
+            }
+            for (const QString &folder : folders) {
+                try {
+                    recordClusterJob(folder, cluster.submission.jobId,
+                                     int(cluster.tasks.size()));
+                } catch (const IoError &error) {
+                    m_prompter.tell(MessageKind::Warning, error.message());
+                }
+            }
+        }
         for (const int index : cluster.taskRuns) {
             report.runs[std::size_t(index)].step =
                 cluster.submission.submitted ? RunStep::Submitted : RunStep::ModelNotRun;
@@ -280,7 +302,13 @@ CalculationReport Calculation::run(const QStringList &runIds, const Body &body,
     if (runIds.isEmpty() || !runs.isOpen()) {
         return report;
     }
-    const CalculationLock lock(m_dm);
+    // The lock covers the run-files folders, however the runs are reached; the folders must
+    // belong to this database, and no cluster job of an earlier calculation may still work there.
+    const CalculationLock lock(db::RunFilesFoldersOf(m_dm, runIds));
+    for (const QString &folder : lock.folders()) {
+        checkRunFilesOwner(folder, m_dm.state().databasePath, true);
+        dropEndedClusterJobs(folder, SlurmJobQuery(m_settings.slurm), true);
+    }
     m_dm.PostIfEditing(runs);
     const QString remembered = runs.currentIndex() >= 0 ? runs.text(QStringLiteral("RunID"))
                                                          : QString();
@@ -423,6 +451,18 @@ void Calculation::runAll(const QStringList &runIds, bool modelUsable,
             }
         }
         const bool more = next < count || m_pool.pending() > 0;
+        if (more && !report.ended && callbacks.endRequested && callbacks.endRequested()) {
+            // Ended from outside (a signal): no question, the model runs go with it.
+            report.cancelled = true;
+            report.ended = true;
+            starting = false;
+            tellProgress();
+            for (const auto &[index, file] : inputFiles) {
+                endedByUser.insert(index);
+            }
+            m_pool.endAll();
+            continue;
+        }
         if (starting && more && callbacks.cancelRequested && callbacks.cancelRequested()) {
             report.cancelled = true;
             starting = false;
@@ -447,6 +487,21 @@ Calculation::RunStart Calculation::prepareListedRun(const QString &runId, bool m
     if (!PositionRun(m_dm, runId)) {
         m_prompter.tell(MessageKind::Error,
                         QStringLiteral("The run %1 is not a run of this project.").arg(runId));
+        return start;
+    }
+    // Checks of the run itself refuse it alone: the runs before it keep what they have done
+    // and the runs after it go on.
+    QString refusal;
+    if (!shell::isUsableRunId(runId)) {
+        refusal = QStringLiteral("The run identifier '%1' cannot be used as a file name.")
+                      .arg(runId);
+    } else if (const QString other = db::RunWithSameFiles(m_dm, runId, {}, true);
+               !other.isEmpty()) {
+        refusal = db::sameRunFilesMessage(runId, other);
+    }
+    if (!refusal.isEmpty()) {
+        m_prompter.tell(MessageKind::Error, refusal);
+        start.step = RunStep::Refused;
         return start;
     }
     try {
@@ -514,6 +569,7 @@ shell::ProcessRequest Calculation::modelRequest(const QString &runId, const RunS
     request.workingFolder = start.folder;
     request.outputFile = runs::ConsoleFileName(start.inputFile);
     request.lowestPriority = true;
+    request.endWithCaller = true;
     return request;
 }
 
@@ -523,6 +579,11 @@ RunStep Calculation::modelEnded(const QString &runId, const QString &inputFile,
     const QString consoleNote = QStringLiteral("\r\nWhat the model printed is in '%1'.")
                                     .arg(runs::ConsoleFileName(inputFile));
     if (result.crashed) {
+        // A model that dies after its summary (a crash, the out-of-memory killer, power loss
+        // before its error file is complete) has not finished the run: as on a cancel, the
+        // summary is set aside and the error file says what happened, so the status is "Error".
+        removeSummaryOfEndedRun(inputFile);
+        noteAbnormalEnd(inputFile, result.errorMessage);
         m_prompter.tell(MessageKind::Error,
                         QStringLiteral("The model ended abnormally for run %1.\r\n%2")
                                 .arg(runId, result.errorMessage) +
@@ -538,6 +599,21 @@ RunStep Calculation::modelEnded(const QString &runId, const QString &inputFile,
                             consoleNote);
     }
     return RunStep::ModelEnded;
+}
+
+void Calculation::noteAbnormalEnd(const QString &inputFile, const QString &reason)
+{
+    // Appended, never replacing what the model wrote; without its end line the error file makes
+    // the run's status "Error".
+    const QString errorFile = runs::ErrorFileName(inputFile);
+    QFile file(errorFile);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        const QByteArray line = QStringLiteral("\r\n* The model ended abnormally: %1\r\n")
+                                    .arg(reason.isEmpty() ? QStringLiteral("killed") : reason)
+                                    .toLatin1();
+        file.write(line);
+        file.close();
+    }
 }
 
 void Calculation::removeSummaryOfEndedRun(const QString &inputFile)

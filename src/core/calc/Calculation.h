@@ -51,6 +51,9 @@ struct CalculationSettings
     int jobs = 1;
     /// How long a wait for an ending model lasts before cancel is asked again (milliseconds).
     int sliceMilliseconds = 250;
+    /// How to ask the cluster whether a job of an earlier calculation still works in a run-files
+    /// folder (only when one is recorded there).
+    SlurmOptions slurm;
 
     static txw::ExportEnvironment defaultExportEnvironment();
 };
@@ -83,6 +86,10 @@ struct CalculationCallbacks
     /// runs are still going on, the user is asked whether to end them (else they finish); the
     /// statuses are still brought up to date.
     std::function<bool()> cancelRequested;
+    /// Asked as often: true ends the model runs going on at once, without a question, and
+    /// starts no further run (the program is being ended). The statuses are still brought up to
+    /// date.
+    std::function<bool()> endRequested;
 };
 
 /// How far a run got.
@@ -112,7 +119,8 @@ struct CalculationReport
 {
     std::vector<RunOutcome> runs; ///< every run asked for, in order
     int modelStarts = 0;          ///< how often the model was started
-    bool cancelled = false;       ///< `cancelRequested` stopped it
+    bool cancelled = false;       ///< `cancelRequested` or `endRequested` stopped it
+    bool ended = false;           ///< `endRequested` stopped it and ended the model runs
     bool stopped = false;         ///< a missing run-files folder (or a refused folder) stopped it
 };
 
@@ -196,6 +204,7 @@ private:
     RunStep modelEnded(const QString &runId, const QString &inputFile,
                        const shell::ProcessResult &result);
     void removeSummaryOfEndedRun(const QString &inputFile);
+    void noteAbnormalEnd(const QString &inputFile, const QString &reason);
 
     /// Passes the input-file checks' messages on with the run they refuse named in front: in a
     /// calculation of many runs, "Please select an application scheme" alone does not say which.

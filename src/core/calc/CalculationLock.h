@@ -1,34 +1,37 @@
 #pragma once
 
 #include <QString>
-#include <memory>
-
-class QLockFile;
-
-namespace keldar::db {
-class TdmKeldar;
-}
+#include <QStringList>
+#include <vector>
 
 namespace keldar::calc {
 
-/// Keeps two programs from calculating the same project at once. The lock is a file beside the
-/// database holding the process id of its owner; a lock left by a process that no longer runs
-/// (killed, crashed) is taken over, so no lock outlives its owner. Released on destruction.
+/// Keeps two calculations from working in the same run-files folder at once, whichever database,
+/// project or link to the folder they come through. Each folder (taken by its canonical path) has
+/// a lock file; the lock is the system's lock on that open file, which ends with the last process
+/// that holds it: a calculation that is killed leaves no lock behind, and a model it started keeps
+/// the lock as long as it runs. A lock file whose owner cannot be read (empty after a power loss)
+/// or has gone is simply taken over. Released on destruction.
 class CalculationLock
 {
 public:
-    /// Takes the lock of the current project of tblKeldarMap. Throws keldar::Error naming the
-    /// project when another program calculates it, or when the lock file cannot be made.
-    explicit CalculationLock(db::TdmKeldar &dm);
+    /// Takes the locks of `folders` (missing folders are skipped: the calculation reports them).
+    /// Throws keldar::Error naming the lock file when another program holds one, or when one
+    /// cannot be made.
+    explicit CalculationLock(const QStringList &folders);
     ~CalculationLock();
     CalculationLock(const CalculationLock &) = delete;
     CalculationLock &operator=(const CalculationLock &) = delete;
 
-    /// The lock file of project `mapId` of the database at `databasePath`.
-    static QString lockFilePath(const QString &databasePath, qint64 mapId);
+    /// The lock file in a run-files folder.
+    static QString lockFilePath(const QString &folder);
+
+    /// The folders locked, by their canonical paths, each once.
+    const QStringList &folders() const { return m_folders; }
 
 private:
-    std::unique_ptr<QLockFile> m_lock;
+    QStringList m_folders;
+    std::vector<int> m_descriptors;
 };
 
 } // namespace keldar::calc

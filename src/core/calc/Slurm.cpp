@@ -2,13 +2,18 @@
 
 #include "core/shell/Errors.h"
 #include "core/shell/ProcessRunner.h"
+#include "core/shell/TextFiles.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 namespace keldar::calc {
 
@@ -81,9 +86,17 @@ std::vector<int> taskNumbers(const QString &tasks, int taskCount)
 
 } // namespace
 
-QString jobArrayScriptName()
+QString newJobArrayScriptPath(const QString &folder)
 {
-    return QStringLiteral("keldar-slurm.sh");
+    const QString stem = folder + QStringLiteral("/keldar-slurm-%1-%2")
+                                      .arg(QDateTime::currentDateTimeUtc().toString(
+                                               QStringLiteral("yyyyMMdd-hhmmsszzz")))
+                                      .arg(QCoreApplication::applicationPid());
+    QString path = stem + QStringLiteral(".sh");
+    for (int n = 2; QFileInfo::exists(path); ++n) {
+        path = stem + QStringLiteral("-%1.sh").arg(n);
+    }
+    return path;
 }
 
 QByteArray jobArrayScriptText(const QString &model, const std::vector<ClusterTask> &tasks)
@@ -144,6 +157,7 @@ Submission submitJobArray(const SlurmOptions &options, const QString &script, in
         submission.message = QStringLiteral("sbatch did not answer within %1 s and was ended; "
                                             "the job may have been submitted (see squeue).")
                                  .arg(options.submitTimeoutMilliseconds / 1000);
+        submission.uncertain = true;
         return submission;
     }
     // --parsable prints "JOBID" or "JOBID;CLUSTER".
@@ -168,19 +182,35 @@ JobState parseSqueueLines(const QByteArray &output, int taskCount)
 {
     JobState state;
     std::vector<TaskPhase> phases(std::size_t(std::max(taskCount, 0)), TaskPhase::Ended);
+    std::vector<bool> named(phases.size(), false);
+    bool unknownLine = false;
     for (const QString &line : QString::fromLocal8Bit(output).split(QLatin1Char('\n'))) {
         const QString id = line.section(QLatin1Char('|'), 0, 0).trimmed();
         // sacct writes "CANCELLED by 0": the state is the first word.
         const QString status =
             line.section(QLatin1Char('|'), 1, 1).trimmed().section(QLatin1Char(' '), 0, 0);
+        if (line.trimmed().isEmpty()) {
+            continue;
+        }
         if (id.isEmpty() || status.isEmpty() || !id.contains(QLatin1Char('_'))) {
+            // A line that names no task (a form of another Slurm version): the job is not taken
+            // for ended on its account.
+            unknownLine = true;
             continue;
         }
         const TaskPhase phase = phaseOf(status);
         for (const int task : taskNumbers(id.section(QLatin1Char('_'), 1), taskCount)) {
             phases[std::size_t(task)] = phase;
+            named[std::size_t(task)] = true;
             if (phase == TaskPhase::Ended && status != QLatin1String("COMPLETED")) {
                 state.unsuccessful.emplace_back(task, status);
+            }
+        }
+    }
+    if (unknownLine) {
+        for (std::size_t task = 0; task < phases.size(); ++task) {
+            if (!named[task]) {
+                phases[task] = TaskPhase::Running;
             }
         }
     }
@@ -238,6 +268,106 @@ JobState SlurmJobQuery::query(const QString &jobId, int taskCount) const
     state.running = 0;
     state.done = taskCount;
     return state;
+}
+
+QString clusterJobsFilePath(const QString &folder)
+{
+    return folder + QStringLiteral("/keldar-slurm-jobs.txt");
+}
+
+namespace {
+
+std::vector<std::pair<QString, int>> readClusterJobs(const QString &folder)
+{
+    std::vector<std::pair<QString, int>> jobs;
+    QFile file(clusterJobsFilePath(folder));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return jobs;
+    }
+    for (const QByteArray &line : file.read(1024 * 1024).split('\n')) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        bool ok = false;
+        const int tasks = parts.size() == 2 ? parts[1].toInt(&ok) : 0;
+        if (ok && !parts[0].isEmpty()) {
+            jobs.emplace_back(QString::fromLatin1(parts[0]), tasks);
+        }
+    }
+    return jobs;
+}
+
+void writeClusterJobs(const QString &folder, const std::vector<std::pair<QString, int>> &jobs)
+{
+    const QString path = clusterJobsFilePath(folder);
+    if (jobs.empty()) {
+        if (QFileInfo::exists(path) && !QFile::remove(path)) {
+            throw IoError(QStringLiteral("The file '%1' could not be removed.")
+                              .arg(QDir::toNativeSeparators(path)),
+                          path);
+        }
+        return;
+    }
+    QByteArray text;
+    for (const auto &[jobId, tasks] : jobs) {
+        text += jobId.toLatin1() + ' ' + QByteArray::number(tasks) + '\n';
+    }
+    shell::commitFile(path, text);
+}
+
+} // namespace
+
+void recordClusterJob(const QString &folder, const QString &jobId, int taskCount)
+{
+    auto jobs = readClusterJobs(folder);
+    jobs.emplace_back(jobId, taskCount);
+    writeClusterJobs(folder, jobs);
+}
+
+void forgetClusterJob(const QString &folder, const QString &jobId)
+{
+    auto jobs = readClusterJobs(folder);
+    const auto before = jobs.size();
+    jobs.erase(std::remove_if(jobs.begin(), jobs.end(),
+                              [&jobId](const auto &job) { return job.first == jobId; }),
+               jobs.end());
+    if (jobs.size() != before) {
+        writeClusterJobs(folder, jobs);
+    }
+}
+
+void dropEndedClusterJobs(const QString &folder, const SlurmJobQuery &query, bool refuseRunning)
+{
+    const auto jobs = readClusterJobs(folder);
+    if (jobs.empty()) {
+        return;
+    }
+    std::vector<std::pair<QString, int>> kept;
+    QString refusal;
+    for (const auto &[jobId, tasks] : jobs) {
+        try {
+            const JobState state = query.query(jobId, tasks);
+            if (state.finished) {
+                continue;
+            }
+            refusal = QStringLiteral("The runs in '%1' are being calculated on the cluster "
+                                     "(job %2, recorded in '%3'). Wait until it has ended.")
+                          .arg(QDir::toNativeSeparators(folder), jobId,
+                               QDir::toNativeSeparators(clusterJobsFilePath(folder)));
+        } catch (const Error &error) {
+            refusal = QStringLiteral("The cluster job %1 may still work in '%2' (recorded in "
+                                     "'%3'), and the cluster cannot tell: %4\r\nRemove that "
+                                     "file once the job has ended.")
+                          .arg(jobId, QDir::toNativeSeparators(folder),
+                               QDir::toNativeSeparators(clusterJobsFilePath(folder)),
+                               error.message());
+        }
+        kept.emplace_back(jobId, tasks);
+    }
+    if (kept.size() != jobs.size()) {
+        writeClusterJobs(folder, kept);
+    }
+    if (refuseRunning && !refusal.isEmpty()) {
+        throw Error(refusal);
+    }
 }
 
 JobState followJob(const SlurmJobQuery &query, const QString &jobId, int taskCount,

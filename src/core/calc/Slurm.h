@@ -36,8 +36,9 @@ struct ClusterTask
 /// folder and starts the model with the RunID (both quoted for the shell); LF line ends.
 QByteArray jobArrayScriptText(const QString &model, const std::vector<ClusterTask> &tasks);
 
-/// The script's name in the run-files folder of the first run.
-QString jobArrayScriptName();
+/// A new script path in the run-files folder of the first run, "keldar-slurm-<time>-<process>.sh",
+/// that no file has yet: every submission has a script of its own.
+QString newJobArrayScriptPath(const QString &folder);
 
 /// The file each array task's console output goes to, as a Slurm file pattern
 /// ("<folder>/keldar-slurm-%A_%a.out"; a '%' of the folder is doubled).
@@ -52,6 +53,7 @@ struct Submission
     bool submitted = false;
     QString jobId;   ///< when submitted
     QString message; ///< why not, one sentence or two (sbatch's own error lines included)
+    bool uncertain = false; ///< not `submitted`, but sbatch ran out of time: it may have been
 };
 
 /// Submits `script` as an array of `taskCount` tasks with `sbatch --parsable`. Never throws;
@@ -85,6 +87,22 @@ public:
 private:
     SlurmOptions m_options;
 };
+
+/// The file in a run-files folder that records the cluster jobs working there, one line
+/// "JOBID TASKS" each, from their submission until a status update or a wait sees them end.
+QString clusterJobsFilePath(const QString &folder);
+
+/// Records a submitted job in `folder` (under the calculation lock). Throws IoError.
+void recordClusterJob(const QString &folder, const QString &jobId, int taskCount);
+
+/// Drops the record of a job in `folder`. Throws IoError.
+void forgetClusterJob(const QString &folder, const QString &jobId);
+
+/// Asks the cluster about each job recorded in `folder` and drops those that have ended. With
+/// `refuseRunning`, throws keldar::Error naming the job and the record file when one still waits
+/// or runs, or when the cluster cannot tell (the record then stays). Nothing is asked when no job
+/// is recorded.
+void dropEndedClusterJobs(const QString &folder, const SlurmJobQuery &query, bool refuseRunning);
 
 /// Follows a job until it has finished: asks `query` after waiting 1 s, then ever longer up to
 /// 30 s; `onChange` gets each new state. `sleep` waits the given milliseconds (tests pass a

@@ -237,17 +237,20 @@ void DataSet::assign(int column, const QVariant &value, bool withRules)
             v->second(*this, stored);
         }
     }
-    const QVariant old = m_buffer[at(column)];
-    m_buffer[at(column)] = stored;
-    if (withRules) {
-        if (const auto c = m_rules.changed.find(key); c != m_rules.changed.end() && c->second) {
-            try {
-                c->second(*this);
-            } catch (...) {
-                m_buffer[at(column)] = old;
-                throw;
-            }
+    const auto c = withRules ? m_rules.changed.find(key) : m_rules.changed.end();
+    if (c != m_rules.changed.end() && c->second) {
+        // A hook that fails half way (after it has set other fields) leaves the whole row as
+        // it was.
+        auto before = m_buffer;
+        m_buffer[at(column)] = stored;
+        try {
+            c->second(*this);
+        } catch (...) {
+            m_buffer = std::move(before);
+            throw;
         }
+    } else {
+        m_buffer[at(column)] = stored;
     }
     if (!m_quiet) {
         emit fieldChanged(info.name);

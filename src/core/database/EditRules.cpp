@@ -371,6 +371,19 @@ struct EditRules::Impl
         beforePost(runs);
     }
 
+    /// Two runs must not share their files: "2" and "000000002" name the same ones.
+    void runIdNamesOwnFiles(DataSet &runs, const QVariant &newValue)
+    {
+        const QString runId = newValue.toString();
+        const QString current = runs.state() == DataSetState::Insert
+                                    ? QString()
+                                    : runs.text(QStringLiteral("RunID"));
+        const QString other = RunWithSameFiles(dm, runId, current);
+        if (!other.isEmpty()) {
+            refuse(dm, sameRunFilesMessage(runId, other), Button::Ok);
+        }
+    }
+
     /// The run's simulation parameters are saved with it; a failure there leaves the run saved.
     void runAfterPost(DataSet &)
     {
@@ -900,6 +913,9 @@ void EditRules::Impl::install()
             afterCancel(x);
         };
         r.setOnChange(QStringLiteral("LocationCode"), hook(&Impl::waterBodiesOfLocation));
+        r.setValidator(QStringLiteral("RunID"), [this](DataSet &runs, const QVariant &newValue) {
+            runIdNamesOwnFiles(runs, newValue);
+        });
     }
     ds("tblCompareProjects").rules().afterScroll = [this](DataSet &projects) {
         dm.openRunsOfProject(ds("qryCompareRuns"), hasCurrentRow(projects)

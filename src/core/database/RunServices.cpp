@@ -105,8 +105,14 @@ qint64 NextId(TdmKeldar &dm, const QString &table, const QString &column)
 
 namespace {
 
+QString lowerKey(const QString &code)
+{
+    return code.toLower();
+}
+
 QString firstFreeCode(DataSet &ds, const QString &column,
-                      const std::function<QString(int)> &candidate)
+                      const std::function<QString(int)> &candidate,
+                      const std::function<QString(const QString &)> &key = lowerKey)
 {
     const ColumnInfo &info = ds.column(column); // throws for a column the data set does not have
     if (ds.table().isEmpty()) {
@@ -117,14 +123,14 @@ QString firstFreeCode(DataSet &ds, const QString &column,
         sql::run(ds.database(), QStringLiteral("SELECT %1 FROM %2")
                                     .arg(sql::quoteName(info.name), sql::quoteName(ds.table())));
     while (query.next()) {
-        taken.insert(query.value(0).toString().toLower());
+        taken.insert(key(query.value(0).toString()));
     }
     for (int n = 1;; ++n) {
         QString code = candidate(n);
         if (info.width > 0) {
             code.truncate(info.width);
         }
-        if (!taken.contains(code.toLower())) {
+        if (!taken.contains(key(code))) {
             return code;
         }
     }
@@ -153,7 +159,10 @@ QString UniqueNumberedCode(DataSet &ds, const QString &column, const QString &co
 QString UniqueRunId(DataSet &ds, const QString &column, const QString &runId)
 {
     const QString rest = runId.mid(1);
-    return firstFreeCode(ds, column, [&rest](int n) { return QString::number(n) + rest; });
+    // A RunID is taken as well when a run's files already have its name ("2" and "000000002").
+    return firstFreeCode(
+        ds, column, [&rest](int n) { return QString::number(n) + rest; },
+        [](const QString &code) { return shell::runFileBaseName(code).value_or(code).toLower(); });
 }
 
 void checkProjectNameForPath(const QString &name)
@@ -318,15 +327,15 @@ bool ProjectRunsComplete(TdmKeldar &dm, qint64 projectId)
     return count.toLongLong() == 0;
 }
 
-QString RunFilesFolder(TdmKeldar &dm)
+namespace {
+
+/// The run-files folder of a sub-project folder; empty for an empty one.
+QString runFilesFolderIn(QString path)
 {
-    QString path = hasCurrentRow(runsOf(dm)) ? dm.GetRunProjectPath() : QString();
     while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) {
         path.chop(1);
     }
     if (path.isEmpty()) {
-        dm.prompter().ask(MessageKind::Error, unableToFindProjectDirectory, {Button::Ok},
-                          Button::Ok);
         return {};
     }
     const QString canonical = path + QStringLiteral("/keldar");
@@ -340,6 +349,40 @@ QString RunFilesFolder(TdmKeldar &dm)
         }
     }
     return canonical;
+}
+
+} // namespace
+
+QString RunFilesFolder(TdmKeldar &dm)
+{
+    const QString folder =
+        runFilesFolderIn(hasCurrentRow(runsOf(dm)) ? dm.GetRunProjectPath() : QString());
+    if (folder.isEmpty()) {
+        dm.prompter().ask(MessageKind::Error, unableToFindProjectDirectory, {Button::Ok},
+                          Button::Ok);
+    }
+    return folder;
+}
+
+QStringList RunFilesFoldersOf(TdmKeldar &dm, const QStringList &runIds)
+{
+    QStringList folders;
+    for (const QString &runId : runIds) {
+        QSqlQuery query = sql::run(dm.database(),
+                                   QStringLiteral("SELECT Projects.Path FROM Runs JOIN Projects "
+                                                  "ON Projects.ProjectID = Runs.ProjectID "
+                                                  "WHERE Runs.RunID = ?"),
+                                   {runId});
+        if (!query.next()) {
+            continue;
+        }
+        const QString folder =
+            runFilesFolderIn(query.value(0).toString().replace(QLatin1Char('\\'), QLatin1Char('/')));
+        if (!folder.isEmpty() && !folders.contains(folder)) {
+            folders << folder;
+        }
+    }
+    return folders;
 }
 
 bool CheckRunFilesFolder(TdmKeldar &dm)
@@ -409,6 +452,21 @@ bool RecycleRunOutputs(TdmKeldar &dm, runs::Recycler &recycler)
         return false;
     }
     const QString input = InputFileName(dm);
+    if (input.isEmpty()) {
+        return true;
+    }
+    // The status goes first: a program ended while the files are moved must not leave the run
+    // "Available" with its results gone or half gone.
+    {
+        DataSet &run = runsOf(dm);
+        const QString notAvailable = runs::runResultText(runs::RunResult::NotAvailable);
+        if (hasCurrentRow(run) && run.text(QStringLiteral("RunResults")) != notAvailable) {
+            GuardSuspension guards(dm.state());
+            run.edit();
+            run.setValue(QStringLiteral("RunResults"), notAvailable);
+            run.post();
+        }
+    }
     try {
         runs::RecycleRunOutputs(recycler, input);
     } catch (const IoError &) {
@@ -447,6 +505,49 @@ bool RunExists(TdmKeldar &dm, const QString &runId, const QString &waterbodyCode
                   QStringLiteral("SELECT COUNT(*) FROM Runs WHERE RunID = ? AND WaterbodyCode = ?"),
                   {runId, waterbodyCode})
                .toLongLong() > 0;
+}
+
+QString RunWithSameFiles(TdmKeldar &dm, const QString &runId, const QString &exceptRunId,
+                         bool onlyEarlier)
+{
+    const std::optional<QString> padded = shell::runFileBaseName(runId);
+    if (!padded || padded->size() != 9) {
+        return {};
+    }
+    // Every RunID that pads to the same name: the padded one with none, one, ... of its leading
+    // zeros taken away.
+    QVariantList candidates;
+    for (qsizetype k = 0; k < padded->size(); ++k) {
+        candidates << padded->mid(k);
+        if (padded->at(k) != QLatin1Char('0')) {
+            break;
+        }
+    }
+    QString marks;
+    for (qsizetype k = 0; k < candidates.size(); ++k) {
+        marks += k == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+    }
+    QVariantList binds = candidates;
+    // (A null text would bind as NULL, and "<> NULL" holds for no row.)
+    binds << runId << (exceptRunId.isEmpty() ? runId : exceptRunId);
+    QString text = QStringLiteral("SELECT RunID FROM Runs WHERE RunID IN (%1) AND RunID <> ? "
+                                  "AND RunID <> ?")
+                       .arg(marks);
+    if (onlyEarlier) {
+        text += QStringLiteral(" AND rowid < (SELECT rowid FROM Runs WHERE RunID = ?)");
+        binds << runId;
+    }
+    text += QStringLiteral(" ORDER BY rowid LIMIT 1");
+    QSqlQuery query = sql::run(dm.database(), text, std::vector<QVariant>(binds.begin(), binds.end()));
+    return query.next() ? query.value(0).toString() : QString();
+}
+
+QString sameRunFilesMessage(const QString &runId, const QString &otherRunId)
+{
+    return QStringLiteral("The run '%1' would use the files of the run '%2': a run's files are "
+                          "named after its RunID padded with \"0\" to 9 characters (%3). Give "
+                          "the run another RunID.")
+        .arg(runId, otherRunId, shell::runFileBaseName(runId).value_or(runId));
 }
 
 bool LocateRunSubstance(TdmKeldar &dm)

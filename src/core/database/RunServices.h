@@ -63,6 +63,9 @@ bool ProjectRunsComplete(TdmKeldar &dm, qint64 projectId);
 /// folder that differs only in case is taken as it is). Empty, with the message "Unable to find
 /// the project directory : ", when the run has no sub-project path.
 QString RunFilesFolder(TdmKeldar &dm);
+/// The run-files folders of these runs, each once, without a message for a run or folder that
+/// cannot be found.
+QStringList RunFilesFoldersOf(TdmKeldar &dm, const QStringList &runIds);
 /// Shows the missing-folder message and returns false when the run-files folder of the current
 /// run does not exist.
 bool CheckRunFilesFolder(TdmKeldar &dm);
@@ -89,6 +92,17 @@ bool RunEndedNormally(TdmKeldar &dm);
 
 /// Whether a run with that RunID and water body exists (without regard to case).
 bool RunExists(TdmKeldar &dm, const QString &runId, const QString &waterbodyCode);
+
+/// Another run whose files would have the same names as those of `runId`: the file name is the
+/// RunID padded with "0" to 9 characters, so "2" and "000000002" name the same files. The run
+/// `exceptRunId` (the run being renamed) does not count; with `onlyEarlier` only a run stored
+/// before `runId` counts (of two such runs already in a database, the later one is refused).
+/// Empty when there is none.
+QString RunWithSameFiles(TdmKeldar &dm, const QString &runId, const QString &exceptRunId = {},
+                         bool onlyEarlier = false);
+
+/// The message that refuses `runId` because `otherRunId` names the same files.
+QString sameRunFilesMessage(const QString &runId, const QString &otherRunId);
 /// Positions tblSubstances on the substance the current run simulates: the parent substance of
 /// its sub-project or, in a Focus project, the metabolite its RunID names. False, leaving
 /// tblSubstances where it was, when that substance is not in the table.

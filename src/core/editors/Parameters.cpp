@@ -246,6 +246,8 @@ TParameters::TParameters(const QString &fileName) : m_fileName(fileName)
     m_lines = bytes.split('\n');
     if (!m_lines.isEmpty() && m_lines.back().isEmpty()) {
         m_lines.removeLast(); // the line break after the last line starts no new line
+    } else if (!m_lines.isEmpty()) {
+        m_lastLineCut = true; // a file cut off in the middle of its last line
     }
     for (QByteArray &line : m_lines) {
         if (line.endsWith('\r')) {
@@ -284,6 +286,13 @@ QStringList TParameters::ReadRanges(RangeSink &sink) const
             continue;
         }
         const QString where = QStringLiteral("%1 (line %2)").arg(name).arg(current + 1);
+        if (m_lastLineCut && current == lineCount - 1) {
+            // Its maximum may be cut short ("1000" read as "10"): no bound is better than a
+            // wrong one.
+            problems << QStringLiteral("%1: the line has no line end; the file is cut off.")
+                            .arg(where);
+            continue;
+        }
         const Tokens tokens(m_lines[current]);
         const qsizetype at = tokens.indexOf(QByteArray(row.name));
         if (at == 0) {

@@ -43,6 +43,7 @@ public:
 private:
     QString m_fileName;
     QList<QByteArray> m_lines;
+    bool m_lastLineCut = false; ///< the file does not end with a line break
 };
 
 } // namespace keldar::editors

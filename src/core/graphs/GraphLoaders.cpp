@@ -30,6 +30,32 @@ bool present(Prompter &prompter, const QString &path)
     return false;
 }
 
+std::size_t recordsOf(const TableBase &table)
+{
+    return table.count();
+}
+
+std::size_t recordsOf(const SedimentConcentrationFile &file)
+{
+    return file.surface.count() + file.layers.count();
+}
+
+// Passes on what a load found wrong (a table cut short, lines that could not be read): a graph
+// drawn from part of a file must say so. A file without a single record is an error.
+template <typename Table>
+void tellLoadProblems(Prompter &prompter, const QString &path, const Table &table)
+{
+    for (const QString &warning : table.warnings) {
+        prompter.tell(MessageKind::Warning, warning);
+    }
+    if (recordsOf(table) == 0) {
+        prompter.tell(MessageKind::Error,
+                      QStringLiteral("File '%1' holds no output records: it is empty, cut off or "
+                                     "not a model output file.")
+                          .arg(path));
+    }
+}
+
 // Reads `table` from `path` unless it holds that file already; false (after the missing-file
 // message) when the file is not there.
 template <typename Table>
@@ -41,6 +67,7 @@ bool loadOnce(Prompter &prompter, const QString &path, Table &table, QString &lo
     if (path != loadedPath) {
         loadedPath.clear();
         table.load(path);
+        tellLoadProblems(prompter, path, table);
         loadedPath = path;
     }
     return true;
@@ -126,6 +153,7 @@ std::vector<SedimentConcentrationFile> loadSedimentFiles(const RunOutput &run, P
         const QString path = outputFilePath(run.runFile, QStringLiteral("cs") + QString::number(n));
         if (fileExists(path)) {
             files.emplace_back().load(path, run.porosity, run.bulkDensity);
+            tellLoadProblems(prompter, path, files.back());
         }
     }
     any = !files.empty();
@@ -199,6 +227,7 @@ bool TGraphWaterMassFlux::LoadWaterFluxGraph(const RunOutput &run, ChartModel &c
         return false;
     }
     m_hydrology.load(path, run.pond);
+    tellLoadProblems(m_prompter, path, m_hydrology);
     plotSingle(chart, QStringLiteral("Qdr (mm/h) "), m_hydrology.time, m_hydrology.flux);
     return true;
 }
@@ -210,6 +239,7 @@ bool TGraphWaterMassFlux::LoadMassFluxGraph(const RunOutput &run, ChartModel &ch
         return false;
     }
     m_massFlux.load(path);
+    tellLoadProblems(m_prompter, path, m_massFlux);
     plotSingle(chart, QStringLiteral("Fldr (mg/h)"), m_massFlux.time, m_massFlux.flux);
     return true;
 }
@@ -223,6 +253,7 @@ bool TGraphWaterFluxLevelWaterBody::ensureLoaded(const RunOutput &run)
     if (path != m_loadedPath || run.pond != m_loadedPond) {
         m_loadedPath.clear();
         m_hydrology.load(path, run.pond);
+        tellLoadProblems(m_prompter, path, m_hydrology);
         m_loadedPath = path;
         m_loadedPond = run.pond;
     }
@@ -258,6 +289,7 @@ bool ResidenceTimeGraph::LoadResidenceTimeGraph(const RunOutput &run, ChartModel
         return false;
     }
     m_hydrology.load(hyb, run.pond);
+    tellLoadProblems(m_prompter, hyb, m_hydrology);
     // The monthly table usually ends at a short summary line; what was read is drawn.
     (void)m_monthly.load(mob);
     Series &bars = chart.addSeries(QStringLiteral("Monthly (d)"), 1, SeriesKind::Bar);
@@ -283,6 +315,7 @@ bool TGraphDistribution::LoadWaterDistributionGraph(const RunOutput &run, ChartM
         return false;
     }
     m_water.load(path, false);
+    tellLoadProblems(m_prompter, path, m_water);
     chart.title = path;
     plotDistribution(chart, m_water);
     return true;
@@ -295,6 +328,7 @@ bool TGraphDistribution::LoadSedimentDistributions(const RunOutput &run)
         const QString path = outputFilePath(run.runFile, QStringLiteral("db") + QString::number(n));
         if (fileExists(path)) {
             m_segments.emplace_back().load(path, true);
+            tellLoadProblems(m_prompter, path, m_segments.back());
         }
     }
     if (m_segments.empty()) {
@@ -463,6 +497,7 @@ bool TGraphConcentrationTime::LoadWaterConcentrations(const RunOutput &run)
         return false;
     }
     m_water.load(path, run.concSuspSolid * 1000);
+    tellLoadProblems(m_prompter, path, m_water);
     m_groups = groupBySegment(m_water);
     return true;
 }
@@ -548,6 +583,7 @@ bool TGraphConcentrationDistance::LoadWaterProfiles(const RunOutput &run)
         return false;
     }
     m_water.load(path, run.concSuspSolid * 1000);
+    tellLoadProblems(m_prompter, path, m_water);
     m_blocks = timeBlocks(m_water.timeNumber);
     return true;
 }

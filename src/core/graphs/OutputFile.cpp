@@ -2,6 +2,7 @@
 
 #include "core/shell/Errors.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace keldar::graphs {
@@ -104,8 +105,31 @@ QStringList OutputContents::warnings() const
     return std::visit([](const auto &t) { return t.warnings; }, table);
 }
 
+void checkOutputFileShape(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        throw IoError(QStringLiteral("File '%1' is not a regular file.").arg(path), path);
+    }
+    constexpr qint64 scanned = qint64(1) << 20;
+    if (info.size() <= scanned) {
+        return; // the reader sees the whole of it anyway
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return; // the reader says why
+    }
+    if (!file.read(scanned).contains('\n')) {
+        throw FormatError(QStringLiteral("File '%1' is not a model output file: its first MiB "
+                                         "holds no line end.")
+                              .arg(path),
+                          path, 1);
+    }
+}
+
 OutputContents readOutputFile(const QString &path, const OutputReadOptions &options)
 {
+    checkOutputFileShape(path);
     const auto kind = outputKindOf(path);
     if (!kind) {
         throw keldar::Error(QLatin1String("File '") + path +

@@ -60,4 +60,10 @@ struct OutputContents
 /// content, with file and line) and keldar::Error for an unknown extension.
 OutputContents readOutputFile(const QString &path, const OutputReadOptions &options);
 
+/// Refuses what cannot be a model output file before it is read: something that is not a
+/// regular file (a pipe would block the reader, a device never end) is an IoError, a file whose
+/// first MiB holds no line end a FormatError (a text reader would otherwise read all of a huge
+/// file as one line). Reading ones the file kind's reader also checks are not repeated.
+void checkOutputFileShape(const QString &path);
+
 } // namespace keldar::graphs

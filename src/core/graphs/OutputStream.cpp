@@ -419,6 +419,7 @@ QStringList streamOutputFile(const QString &path, const OutputReadOptions &optio
                              const std::function<void(const RecordChunk &)> &deliver,
                              const StreamTuning &tuning)
 {
+    checkOutputFileShape(path);
     const auto kind = outputKindOf(path);
     if (!kind || !isStreamable(*kind)) {
         throw keldar::Error(QLatin1String("File '") + path +

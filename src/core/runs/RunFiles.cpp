@@ -186,6 +186,10 @@ bool RunEndedNormally(const QString &errorFile)
     if (!file.exists()) {
         return true;
     }
+    // A pipe or device would block the reader or never end.
+    if (!QFileInfo(errorFile).isFile()) {
+        throw IoError(QStringLiteral("File '%1' is not a regular file").arg(errorFile), errorFile);
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         throw IoError(QStringLiteral("File '%1' could not be read").arg(errorFile), errorFile);
     }
@@ -217,8 +221,12 @@ RunResult decideRunResult(const QString &inputFile)
     if (!ended) {
         return RunResult::Error;
     }
-    return QFileInfo::exists(SummaryFileName(inputFile)) ? RunResult::Available
-                                                         : RunResult::NotAvailable;
+    const QFileInfo summary(SummaryFileName(inputFile));
+    if (summary.exists() && !summary.isFile()) {
+        throw IoError(QStringLiteral("File '%1' is not a regular file").arg(summary.filePath()),
+                      summary.filePath());
+    }
+    return summary.exists() ? RunResult::Available : RunResult::NotAvailable;
 }
 
 } // namespace keldar::runs

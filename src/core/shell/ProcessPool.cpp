@@ -1,6 +1,11 @@
 #include "core/shell/ProcessPool.h"
 
 #include <QEventLoop>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/types.h>
+#endif
 #include <QProcess>
 #include <QTimer>
 
@@ -11,6 +16,7 @@ struct QProcessPool::Child
     int id = 0;
     QProcess process;
     bool ended = false;
+    bool ownGroup = false;
 };
 
 QProcessPool::QProcessPool() = default;
@@ -25,6 +31,7 @@ ProcessResult QProcessPool::start(int id, const ProcessRequest &request,
 {
     auto child = std::make_unique<Child>();
     child->id = id;
+    child->ownGroup = request.endWithCaller;
     if (std::optional<ProcessResult> failed = startProcess(child->process, request)) {
         return *failed;
     }
@@ -74,17 +81,38 @@ int QProcessPool::pending() const
     return int(m_children.size());
 }
 
+namespace {
+
+/// Sends `signal` to the program and, when it leads a process group of its own, to the
+/// programs it started.
+void signalProgram(QProcess &process, bool ownGroup, int signal)
+{
+#ifdef Q_OS_UNIX
+    const qint64 pid = process.processId();
+    if (ownGroup && pid > 0 && ::kill(-pid_t(pid), signal) == 0) {
+        return;
+    }
+#endif
+    if (signal == SIGKILL) {
+        process.kill();
+    } else {
+        process.terminate();
+    }
+}
+
+} // namespace
+
 void QProcessPool::endAll()
 {
     for (const auto &child : m_children) {
         if (child->process.state() != QProcess::NotRunning) {
-            child->process.terminate();
+            signalProgram(child->process, child->ownGroup, SIGTERM);
         }
     }
     for (const auto &child : m_children) {
         if (child->process.state() != QProcess::NotRunning &&
             !child->process.waitForFinished(5000)) {
-            child->process.kill();
+            signalProgram(child->process, child->ownGroup, SIGKILL);
             child->process.waitForFinished(-1);
         }
     }

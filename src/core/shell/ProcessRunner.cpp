@@ -7,7 +7,12 @@
 #include <QProcess>
 
 #ifdef Q_OS_UNIX
+#include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
 #endif
 
 namespace keldar::shell {
@@ -57,10 +62,28 @@ void configureProcess(QProcess &process, const ProcessRequest &request)
         process.setStandardOutputFile(request.outputFile, QIODevice::Truncate);
     }
 #ifdef Q_OS_UNIX
-    if (request.lowestPriority) {
-        // Runs in the child between fork and exec: setpriority is a plain system call and safe
-        // there.
-        process.setChildProcessModifier([] { ::setpriority(PRIO_PROCESS, 0, 19); });
+    if (request.lowestPriority || request.endWithCaller) {
+        const bool lowest = request.lowestPriority;
+        const bool endWithCaller = request.endWithCaller;
+        const pid_t caller = ::getpid();
+        // Runs in the child between fork and exec: only plain system calls, which are safe there.
+        process.setChildProcessModifier([lowest, endWithCaller, caller] {
+            if (lowest) {
+                ::setpriority(PRIO_PROCESS, 0, 19);
+            }
+            if (endWithCaller) {
+                // A group of its own, so that ending the program ends whatever it started, and
+                // the terminal's Ctrl+C reaches the caller, which ends it.
+                ::setpgid(0, 0);
+#ifdef Q_OS_LINUX
+                // Killed when the caller dies, however it dies.
+                ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+#endif
+                if (::getppid() != caller) {
+                    ::_exit(127); // the caller died before the line above took effect
+                }
+            }
+        });
     }
 #endif
 }

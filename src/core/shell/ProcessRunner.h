@@ -23,6 +23,9 @@ struct ProcessRequest
     QString workingFolder;      ///< the folder it runs in; empty: the caller's
     QString outputFile;         ///< where its standard output and error go; empty: discarded
     bool lowestPriority = true; ///< run at the lowest scheduling priority (nice 19)
+    /// The program runs in a process group of its own and is killed when the caller dies
+    /// (however it dies); `ProcessPool::endAll` ends the whole group.
+    bool endWithCaller = false;
 };
 
 /// How a started program ended.

@@ -10,6 +10,7 @@
 #include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPrinterInfo>
@@ -17,6 +18,8 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QToolButton>
+
+#include <algorithm>
 
 using namespace keldar;
 using keldar::test::child;
@@ -108,6 +111,36 @@ TEST_F(GraphWindowsTest, everyWindowKindShowsItsCharts)
         test::saveScreenshot(graph, app::graphWindowName(kind));
     }
     EXPECT_TRUE(prompter.texts().empty());
+}
+
+TEST_F(GraphWindowsTest, aCutOrEmptyOutputFileIsReportedInAMessage)
+{
+    // The run's files in a folder of their own, the water concentrations cut or emptied.
+    const QString folder = QDir::tempPath() + QStringLiteral("/keldar-cut-%1").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const char *ext : {"cwa", "cs1"}) {
+        const QString e = QString::fromLatin1(ext);
+        QFile::remove(folder + QStringLiteral("/run1.") + e);
+        ASSERT_TRUE(QFile::copy(test::fixture(QStringLiteral("graphs/run1.") + e),
+                                folder + QStringLiteral("/run1.") + e));
+    }
+    const QString cwa = folder + QStringLiteral("/run1.cwa");
+    const QByteArray whole = test::readAll(cwa);
+    graphs::RunContext run = fixtureRun();
+    run.output.runFile = folder + QStringLiteral("/run1.dum");
+    for (const QByteArray &bytes : {whole.left(whole.indexOf("\r\n\r\n* End") - 10), QByteArray()}) {
+        QFile::remove(cwa);
+        test::writeAll(cwa, bytes);
+        prompter.shown.clear();
+        app::GraphWindow graph(graphs::GraphKind::ConcentrationTime, run, prompter, blackAndWhite);
+        graph.show();
+        QApplication::processEvents();
+        const std::vector<QString> texts = prompter.texts();
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                                [&cwa](const QString &text) { return text.contains(cwa); }))
+            << bytes.size();
+    }
+    QDir(folder).removeRecursively();
 }
 
 TEST_F(GraphWindowsTest, legendCheckBoxesRescaleAndFollowIntoTheSedimentProfiles)

@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSysInfo>
 #include <algorithm>
 #include <functional>
@@ -353,7 +352,10 @@ TEST_F(CalculationTest, aCrashOrAModelThatWritesNothingIsReportedAndTheNextRunGo
                              "What the model printed is in '%1'.")
                   .arg(runner.requests[1].outputFile));
     EXPECT_EQ(report.runs[0].step, calc::RunStep::ModelCrashed);
-    EXPECT_EQ(status(QStringLiteral("000000001")), QStringLiteral("Not available"));
+    // A crash is an error of the run, whatever files the model left: its error file says so.
+    EXPECT_EQ(status(QStringLiteral("000000001")), QStringLiteral("Error"));
+    EXPECT_TRUE(test::readAll(runFile(QStringLiteral("000000001.err")))
+                    .contains("* The model ended abnormally: Process crashed"));
     EXPECT_EQ(status(QStringLiteral("000000002")), QStringLiteral("Not available"));
     EXPECT_EQ(status(QStringLiteral("000000003")), QStringLiteral("Available"));
 }
@@ -412,32 +414,34 @@ TEST_F(CalculationTest, theStandInModelMakesEveryDemoRunAvailable)
     EXPECT_TRUE(err.contains("End of simulation")) << err.toStdString();
 }
 
-TEST_F(CalculationTest, aSecondCalculationOfTheSameProjectIsRefusedAndALeftLockIsTakenOver)
+TEST_F(CalculationTest, aSecondCalculationInTheSameFolderIsRefusedAndALeftLockIsTakenOver)
 {
     execute(QStringLiteral("UPDATE Runs SET RunResults = 'Available'"));
-    ASSERT_TRUE(calc::OpenProjectNamed(*dm, QStringLiteral("demo")));
-    const QString lockPath = calc::CalculationLock::lockFilePath(
-        dm->state().databasePath,
-        dm->dataSet(QStringLiteral("tblKeldarMap")).value(QStringLiteral("MapID")).toLongLong());
+    const QString lockPath = calc::CalculationLock::lockFilePath(runFolder);
     {
-        // Another program is calculating the project.
-        QLockFile other(lockPath);
-        ASSERT_TRUE(other.tryLock(0));
+        // Another program is calculating in the folder, reached through a link to it.
+        const QString link = path(QStringLiteral("linked"));
+        ASSERT_TRUE(QFile::link(runFolder, link));
+        const calc::CalculationLock other({link});
         try {
             calculate(fakeModel);
-            ADD_FAILURE() << "a second calculation of the project ran";
+            ADD_FAILURE() << "a second calculation in the folder ran";
         } catch (const keldar::Error &error) {
-            EXPECT_TRUE(error.message().contains(QStringLiteral("is being calculated by another program")))
+            EXPECT_TRUE(error.message().contains(QStringLiteral("being calculated by another program")))
                 << error.what();
+            EXPECT_TRUE(error.message().contains(lockPath)) << error.what();
         }
         EXPECT_TRUE(runner.requests.empty());
         EXPECT_EQ(status(QStringLiteral("000000001")), QStringLiteral("Available"));
     }
-    // A lock left behind by a process that was killed does not block the project.
-    test::writeAll(lockPath, QByteArray("2147483000\nkeldar\n") + QSysInfo::machineHostName().toUtf8() + "\n");
-    calculate(fakeModel);
-    EXPECT_FALSE(runner.requests.empty());
-    EXPECT_FALSE(QFileInfo::exists(lockPath)) << "the lock goes with its owner";
+    // Lock files left behind, empty (a power loss before the owner was written) or naming a
+    // process that has gone, do not block the folder.
+    for (const QByteArray &left : {QByteArray(), QByteArray("process 2147483000 on elsewhere\n")}) {
+        runner.requests.clear();
+        test::writeAll(lockPath, left);
+        calculate(fakeModel);
+        EXPECT_FALSE(runner.requests.empty()) << left.toStdString();
+    }
 }
 
 TEST_F(CalculationTest, runsUpToJobsModelsAtOnceAndUpdatesEachStatusAsItsModelEnds)
@@ -469,8 +473,9 @@ TEST_F(CalculationTest, runsUpToJobsModelsAtOnceAndUpdatesEachStatusAsItsModelEn
         EXPECT_EQ(outcome.step, calc::RunStep::ModelEnded) << outcome.runId.toStdString();
         EXPECT_EQ(outcome.status, QStringLiteral("Available")) << outcome.runId.toStdString();
     }
-    // Runs 2 and 3 had ended (and their statuses were stored) while run 1 still went on.
-    EXPECT_EQ(statusWhenSecondDone[QStringLiteral("000000001")], QStringLiteral("Error"));
+    // Runs 2 and 3 had ended (and their statuses were stored) while run 1 still went on; its
+    // old status went before its old files.
+    EXPECT_EQ(statusWhenSecondDone[QStringLiteral("000000001")], QStringLiteral("Not available"));
     EXPECT_EQ(statusWhenSecondDone[QStringLiteral("000000002")], QStringLiteral("Available"));
     EXPECT_EQ(statusWhenSecondDone[QStringLiteral("000000003")], QStringLiteral("Available"));
     // Done, running and waiting add up; at the start two run and one waits.

@@ -109,6 +109,9 @@ TEST(SlurmQueue, countsTasksByStateFromSqueueAndSacctLines)
          {{1, QStringLiteral("CANCELLED")}, {2, QStringLiteral("TIMEOUT")}}},
         // Tasks the controller has already forgotten have ended.
         {"", 3, 3, 0, 0, true, {}},
+        // A line that names no task (another Slurm version's form) never makes the job ended.
+        {"12|RUNNING\n", 2, 0, 2, 0, false, {}},
+        {"12_0|COMPLETED\nsomething else\n", 2, 1, 1, 0, false, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.output);
@@ -131,7 +134,9 @@ TEST_F(SlurmTest, submitsOneArrayTaskPerRunWithTheOptionsAsArguments)
 
     ASSERT_TRUE(cluster.submission.submitted) << cluster.submission.message.toStdString();
     EXPECT_EQ(cluster.submission.jobId, QStringLiteral("4711"));
-    EXPECT_EQ(cluster.script, runFile(calc::jobArrayScriptName()));
+    EXPECT_TRUE(cluster.script.startsWith(runFile(QStringLiteral("keldar-slurm-"))) &&
+                cluster.script.endsWith(QStringLiteral(".sh")))
+        << cluster.script.toStdString();
     EXPECT_EQ(sbatchArguments(),
               (QStringList{QStringLiteral("--parsable"), QStringLiteral("--array=0-2"),
                            QStringLiteral("--job-name=keldar"),
@@ -228,4 +233,48 @@ TEST_F(SlurmTest, followsTheJobUntilEveryTaskHasEnded)
     EXPECT_THROW(calc::followJob(calc::SlurmJobQuery(options), QStringLiteral("7"), 3, {},
                                  [](int) {}),
                  Error);
+}
+
+TEST_F(SlurmTest, aSubmittedJobKeepsCalculationsOutOfItsFoldersUntilItHasEnded)
+{
+    fakeSbatch("echo 4711\n");
+    writeProgram(bin + QStringLiteral("/squeue"), "cat \"" + bin.toUtf8() + "/queue\"\n");
+    test::writeAll(bin + QStringLiteral("/queue"), "4711_[0-2]|RUNNING\n");
+    const calc::ClusterSubmission first = submit();
+    ASSERT_TRUE(first.submission.submitted) << first.submission.message.toStdString();
+    EXPECT_EQ(test::readAll(calc::clusterJobsFilePath(runFolder)), "4711 3\n");
+
+    // Neither a second submission nor a local calculation runs beside the job.
+    EXPECT_THROW(
+        {
+            try {
+                submit();
+            } catch (const Error &error) {
+                EXPECT_TRUE(error.message().contains(QStringLiteral("job 4711"))) << error.what();
+                throw;
+            }
+        },
+        Error);
+
+    // Once the cluster has forgotten the job, it is done: the next submission gets a script of
+    // its own.
+    test::writeAll(bin + QStringLiteral("/queue"), "");
+    fakeSbatch("echo 4712\n");
+    const calc::ClusterSubmission second = submit();
+    ASSERT_TRUE(second.submission.submitted) << second.submission.message.toStdString();
+    EXPECT_NE(second.script, first.script);
+    EXPECT_TRUE(QFileInfo::exists(first.script));
+    EXPECT_EQ(test::readAll(calc::clusterJobsFilePath(runFolder)), "4712 3\n");
+    calc::forgetClusterJob(runFolder, QStringLiteral("4712"));
+    EXPECT_FALSE(QFileInfo::exists(calc::clusterJobsFilePath(runFolder)));
+}
+
+TEST_F(SlurmTest, anSbatchThatRunsOutOfTimeLeavesTheSubmissionUncertain)
+{
+    fakeSbatch("sleep 5\necho 4711\n");
+    options.submitTimeoutMilliseconds = 300;
+    const calc::ClusterSubmission cluster = submit();
+    EXPECT_FALSE(cluster.submission.submitted);
+    EXPECT_TRUE(cluster.submission.uncertain);
+    EXPECT_TRUE(cluster.submission.message.contains(QStringLiteral("may have been submitted")));
 }

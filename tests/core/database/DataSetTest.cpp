@@ -225,6 +225,26 @@ TEST_F(DataSetTest, fieldHooksRefuseOrFollowAnAssignment)
     EXPECT_EQ(things->integer(QStringLiteral("Count")), 1);
 }
 
+TEST_F(DataSetTest, aChangeHookThatFailsHalfWayLeavesTheWholeRowAsItWas)
+{
+    auto things = DataSet::forTable(db, QStringLiteral("tblThings"), QStringLiteral("Things"));
+    things->setRange(QStringLiteral("Amount"), -90, 90);
+    things->open();
+    // The hook sets one field, then another one out of its range.
+    things->rules().setOnChange(QStringLiteral("Count"), [](DataSet &ds) {
+        ds.setValueNoRules(QStringLiteral("Name"), QStringLiteral("changed"));
+        ds.setValueNoRules(QStringLiteral("Amount"), ds.number(QStringLiteral("Count")) * 100);
+    });
+    things->edit();
+    const QString name = things->text(QStringLiteral("Name"));
+    const double amount = things->number(QStringLiteral("Amount"));
+    EXPECT_THROW(things->setValue(QStringLiteral("Count"), 7), keldar::Error);
+    EXPECT_EQ(things->integer(QStringLiteral("Count")), 1);
+    EXPECT_EQ(things->text(QStringLiteral("Name")), name);
+    EXPECT_DOUBLE_EQ(things->number(QStringLiteral("Amount")), amount);
+    things->cancel();
+}
+
 TEST_F(DataSetTest, cutsTextToItsWidthAndRefusesValuesOutsideTheRange)
 {
     auto things = DataSet::forTable(db, QStringLiteral("tblThings"), QStringLiteral("Things"));

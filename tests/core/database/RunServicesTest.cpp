@@ -14,7 +14,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace keldar::db;
 using keldar::Button;
@@ -544,4 +546,68 @@ TEST_F(RunServicesTest, aMultiRowServiceIsKeptWhenTheDatabaseIsOpenedAgain)
     EXPECT_EQ(rowsOf(again, QStringLiteral("Runs")), 0);
     EXPECT_EQ(rowsOf(again, QStringLiteral("SimulationParameters")), 0);
     EXPECT_EQ(rowsOf(again, QStringLiteral("HydrologyOutput")), 0);
+}
+
+TEST_F(RunServicesTest, theStatusIsNotAvailableBeforeTheOldOutputsAreMoved)
+{
+    openProject(1);
+    goToRun("000000010");
+    sql::run(dm->database(),
+             QStringLiteral("UPDATE Runs SET RunResults = 'Available' WHERE RunID = '000000010'"));
+    ds("qryRuns").refresh();
+    goToRun("000000010");
+    keldar::test::writeAll(runFolder() + QStringLiteral("000000010.sum"), "old");
+    // What another program reading the database sees while the first old file goes.
+    QString seen;
+    class Spy : public keldar::runs::Recycler
+    {
+    public:
+        explicit Spy(std::function<void()> onFirst) : m_onFirst(std::move(onFirst)) {}
+        void recycle(const QString &path) override
+        {
+            if (m_onFirst) {
+                std::exchange(m_onFirst, {})();
+            }
+            QFile::remove(path);
+        }
+
+    private:
+        std::function<void()> m_onFirst;
+    } spy([&] {
+        seen = scalar(QStringLiteral("SELECT RunResults FROM Runs WHERE RunID = '000000010'"))
+                   .toString();
+    });
+    ASSERT_TRUE(RecycleRunOutputs(*dm, spy));
+    EXPECT_EQ(seen, QStringLiteral("Not available"));
+}
+
+TEST_F(RunServicesTest, twoRunsNeverShareTheirFileNames)
+{
+    openProject(1);
+    // "10" pads to the name of run 000000010.
+    EXPECT_EQ(RunWithSameFiles(*dm, QStringLiteral("10")), QStringLiteral("000000010"));
+    EXPECT_EQ(RunWithSameFiles(*dm, QStringLiteral("0010")), QStringLiteral("000000010"));
+    EXPECT_TRUE(RunWithSameFiles(*dm, QStringLiteral("000000010")).isEmpty());
+    EXPECT_TRUE(RunWithSameFiles(*dm, QStringLiteral("100")).isEmpty());
+    EXPECT_TRUE(RunWithSameFiles(*dm, QStringLiteral("10"), QStringLiteral("000000010")).isEmpty())
+        << "a run renamed to the short form of its own RunID";
+
+    // The run editor refuses the second RunID with the message, and keeps the first.
+    DataSet &runs = ds("qryRuns");
+    goToRun("000000010");
+    runs.edit();
+    EXPECT_THROW(runs.setValue(QStringLiteral("RunID"), QStringLiteral("11")), SilentAbort)
+        << "run 000000011 exists in the fixture";
+    ASSERT_FALSE(prompter.shown.empty());
+    EXPECT_TRUE(prompter.shown.back().text.startsWith(
+        QStringLiteral("The run '11' would use the files of the run '000000011'")))
+        << prompter.shown.back().text.toStdString();
+    EXPECT_EQ(runs.text(QStringLiteral("RunID")), QStringLiteral("000000010"));
+    runs.cancel();
+
+    // A copy never takes a RunID whose files exist under another RunID.
+    // (The copy of run "12" would be "22", whose files are those of run 000000022.)
+    sql::run(dm->database(), QStringLiteral("INSERT INTO Runs (RunID) VALUES ('000000022')"));
+    EXPECT_EQ(UniqueRunId(open("tblInsertRuns"), QStringLiteral("RunID"), QStringLiteral("12")),
+              QStringLiteral("32"));
 }

@@ -175,6 +175,19 @@ TEST_F(ParametersTest, aTruncatedFileSetsNothingPastItsEnd)
     EXPECT_DOUBLE_EQ(*sink.at("MeteoData.Month").maximum, 12.0);
 }
 
+TEST_F(ParametersTest, aLastLineCutWithinItsBoundsSetsNoBound)
+{
+    // Cut in the middle of "50.0": the maximum would be read as 5.
+    QByteArray bytes = shippedFile();
+    bytes.truncate(bytes.indexOf("mxmomette = 50.0") + int(qstrlen("mxmomette = 5")));
+    RecordingSink sink;
+    const QStringList problems = read(bytes, sink);
+    ASSERT_EQ(problems.size(), 1) << problems.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(problems.front().startsWith(QStringLiteral("mnmomette (line ")));
+    EXPECT_TRUE(problems.front().contains(QStringLiteral("no line end")));
+    EXPECT_FALSE(sink.has("MeteoData.Temperature"));
+}
+
 TEST_F(ParametersTest, aMisalignedLineIsNeverReadAsAnotherRow)
 {
     QByteArray bytes = shippedFile();

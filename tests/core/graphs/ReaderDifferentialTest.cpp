@@ -278,14 +278,20 @@ TEST_F(ReaderDifferentialTest, streamedPiecesOnSeveralThreadsMatchTheWholeFileRe
 // a bad value (after the records before it), a blank line, a last line cut short, no header.
 TEST_F(ReaderDifferentialTest, streamedReadsEndLikeTheWholeFileReader)
 {
-    const auto table = [](int lines, const std::string &at150, const std::string &ending) {
+    // i / 8 with a decimal point whatever the locale (std::to_string of a double follows it:
+    // "0,125" under a comma locale, which the reader rightly refuses).
+    const auto eighths = [](int i) {
+        const std::string fraction = std::to_string(i % 8 * 125);
+        return std::to_string(i / 8) + "." + std::string(3 - fraction.size(), '0') + fraction;
+    };
+    const auto table = [&eighths](int lines, const std::string &at150, const std::string &ending) {
         std::string text = "* Dat-Hr Flux\r\n* -\r\n* -\r\n";
         for (int i = 1; i <= lines; ++i) {
             text += i == 150 && !at150.empty()
                         ? at150
                         : "0" + std::to_string(1 + i % 9) + "-Jan-1981-" +
                               (i % 24 < 10 ? "0" : "") + std::to_string(i % 24) + "h00 " +
-                              std::to_string(i) + " " + std::to_string(i * 0.125) + "\r\n";
+                              std::to_string(i) + " " + eighths(i) + "\r\n";
         }
         return text + ending;
     };

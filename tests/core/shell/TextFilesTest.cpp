@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 using namespace keldar::shell;
 using keldar::test::readAll;
@@ -128,4 +129,51 @@ TEST(FullDisk, aFailedWriteKeepsTheOldFileAndNamesTheFileAndTheCause)
                            QStringLiteral("keldar.sh")}))
         << "no temporary file is left behind";
     EXPECT_TRUE(QFileInfo(script).isExecutable());
+}
+
+TEST_F(TextFiles, newFilesGetTheUsualModeAndReplacedFilesKeepTheirs)
+{
+    const mode_t saved = ::umask(022);
+    const auto mode = [](const QString &file) {
+        struct stat info
+        {
+        };
+        EXPECT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0) << file.toStdString();
+        return info.st_mode & 07777;
+    };
+    const QString created = path(QStringLiteral("new.txw"));
+    commitFile(created, "x");
+    EXPECT_EQ(mode(created), 0644u);
+
+    const QString kept = path(QStringLiteral("private.txw"));
+    writeAll(kept, "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(kept).constData(), 0640), 0);
+    commitFile(kept, "new");
+    EXPECT_EQ(mode(kept), 0640u);
+
+    const QString script = path(QStringLiteral("keldar.sh"));
+    commitFile(script, "#!/bin/sh\n", true);
+    EXPECT_EQ(mode(script), 0755u);
+    ::umask(saved);
+}
+
+TEST_F(TextFiles, aTemporaryFileLeftByAKilledWriterGoesAtTheNextWrite)
+{
+    const QString target = path(QStringLiteral("000000001.txw"));
+    // What a writer killed half way leaves beside the file.
+    writeAll(target + QStringLiteral(".partial"), "half a file");
+    commitFile(target, "whole");
+    EXPECT_EQ(readAll(target), QByteArray("whole"));
+    EXPECT_EQ(QDir(path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({QStringLiteral("000000001.txw")}));
+
+    // One that is being written now is not touched: both writers finish.
+    TextFileWriter first(target);
+    first.writeLine(QStringLiteral("first"));
+    commitFile(target, "second");
+    EXPECT_EQ(readAll(target), QByteArray("second"));
+    first.commit();
+    EXPECT_EQ(readAll(target), QByteArray("first\r\n"));
+    EXPECT_EQ(QDir(path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({QStringLiteral("000000001.txw")}));
 }
