@@ -357,6 +357,23 @@ void DataSet::remove()
 
 // --- writing -----------------------------------------------------------------------------
 
+namespace {
+
+/// The WHERE condition that finds a row by `key`; its values are appended to `binds`.
+QString keyCondition(const std::vector<std::pair<QString, QVariant>> &key,
+                     std::vector<QVariant> &binds)
+{
+    QStringList where;
+    for (const auto &[column, value] : key) {
+        where << (column == QLatin1String("rowid") ? column : sql::quoteName(column)) +
+                     QStringLiteral(" = ?");
+        binds.push_back(value);
+    }
+    return where.join(QStringLiteral(" AND "));
+}
+
+} // namespace
+
 std::vector<std::pair<QString, QVariant>> DataSet::keyOfRow(int row) const
 {
     // The primary key as read (so a key changed in the edit still finds its row); the rowid
@@ -445,17 +462,12 @@ void DataSet::writeUpdate()
     if (sets.isEmpty()) {
         return;
     }
-    QStringList where;
-    for (const auto &[column, value] : keyOfRow(m_current)) {
-        where << (column == QLatin1String("rowid") ? column : sql::quoteName(column)) +
-                     QStringLiteral(" = ?");
-        binds.push_back(value);
-    }
+    const QString where = keyCondition(keyOfRow(m_current), binds);
     QSqlQuery &query =
         m_statements.exec(m_db,
                           QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                               .arg(sql::quoteName(m_table), sets.join(QStringLiteral(", ")),
-                                   where.join(QStringLiteral(" AND "))),
+                                   where),
                           binds);
     const int affected = query.numRowsAffected();
     query.finish();
@@ -484,17 +496,12 @@ QStringList DataSet::changedUnderneath() const
     if (indexes.empty()) {
         return {};
     }
-    QStringList where;
     std::vector<QVariant> binds;
-    for (const auto &[column, value] : keyOfRow(m_current)) {
-        where << (column == QLatin1String("rowid") ? column : sql::quoteName(column)) +
-                     QStringLiteral(" = ?");
-        binds.push_back(value);
-    }
+    const QString where = keyCondition(keyOfRow(m_current), binds);
     QSqlQuery query = sql::run(m_db,
                                QStringLiteral("SELECT %1 FROM %2 WHERE %3")
                                    .arg(selected.join(QStringLiteral(", ")),
-                                        sql::quoteName(m_table), where.join(QStringLiteral(" AND "))),
+                                        sql::quoteName(m_table), where),
                                binds);
     QStringList changed;
     if (!query.next()) {
@@ -512,17 +519,12 @@ QStringList DataSet::changedUnderneath() const
 void DataSet::writeDelete()
 {
     requireWritable();
-    QStringList where;
     std::vector<QVariant> binds;
-    for (const auto &[column, value] : keyOfRow(m_current)) {
-        where << (column == QLatin1String("rowid") ? column : sql::quoteName(column)) +
-                     QStringLiteral(" = ?");
-        binds.push_back(value);
-    }
+    const QString where = keyCondition(keyOfRow(m_current), binds);
     m_statements
         .exec(m_db,
               QStringLiteral("DELETE FROM %1 WHERE %2")
-                  .arg(sql::quoteName(m_table), where.join(QStringLiteral(" AND "))),
+                  .arg(sql::quoteName(m_table), where),
               binds)
         .finish();
 }
